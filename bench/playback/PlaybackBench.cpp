@@ -178,8 +178,7 @@ int RunOneCamera(VlcFunctionExecutor& vlc, const char* twoCameras, const char* o
         panes->harness.Load({Recording(oneCamera)});
     }
     const Clock::time_point selected = Clock::now();
-    if (!RunEventLoopUntil([&] { return panes->harness.CountOf(VIDEO_PLAY_STARTED) >= (twoCameras ? 2 : 1); },
-                           10000)) {
+    if (!RunEventLoopUntil([&] { return panes->harness.CountOf(VIDEO_PLAY_STARTED) >= (twoCameras ? 2 : 1); }, 10000)) {
         std::fprintf(stderr, "the one-camera recording did not start\n");
         return 2;
     }
@@ -258,8 +257,7 @@ int main(int argc, char** argv)
     RunEventLoop(std::max(0, kWarmUpMs - static_cast<int>(Milliseconds(Clock::now() - front.played))));
     const double cpu = CpuOverWindow();
 
-    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f", firstFrame,
-                processFirstFrame, cpu);
+    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f", firstFrame, processFirstFrame, cpu);
     if (rear) {
         const auto rearFrame = rear->sink.FirstFrameTime();
         std::printf(" rear_track_frame_ms=%.1f", rearFrame ? Milliseconds(*rearFrame - rear->played) : -1.0);

@@ -10,10 +10,10 @@
 #include "DiscoveryBench.h"
 
 #include "platform/UserNotifier.h"
-#include "support/ProcessIo.h"
 #include "recordings/AVIFileRecovery.h"
 #include "recordings/CFileLoader.h"
 #include "recordings/FileRepair.h"
+#include "support/ProcessIo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -146,7 +146,8 @@ double Median(std::vector<double> values)
 int Scan(const QString& dir, int runs)
 {
     const QByteArray native = QFile::encodeName(dir);
-    const char* floorCommand[] = {"find", native.constData(), "-name", "*avi", "-exec", "head", "-c", "12", "{}", "+", nullptr};
+    const char* floorCommand[] = {"find", native.constData(), "-name", "*avi", "-exec", "head", "-c", "12", "{}", "+",
+                                  nullptr};
     size_t files = 0;
     const auto ours = [&] {
         RecordingNotifier notifier;
@@ -174,9 +175,10 @@ int Scan(const QString& dir, int runs)
         const double a = Median(oursTimes);
         const double b = Median(floorTimes);
         const double n = std::max<double>(1, double(files));
-        std::printf("scan %s: %zu recordings, ours %.4f s (%.1f us/file), floor find + head -c 12 %.4f s (%.1f us/file), "
-                    "ours/floor %.2f\n",
-                    cold ? "cold" : "warm", files, a, a * 1e6 / n, b, b * 1e6 / n, a / b);
+        std::printf(
+            "scan %s: %zu recordings, ours %.4f s (%.1f us/file), floor find + head -c 12 %.4f s (%.1f us/file), "
+            "ours/floor %.2f\n",
+            cold ? "cold" : "warm", files, a, a * 1e6 / n, b, b * 1e6 / n, a / b);
     }
     return files > 0 ? 0 : 1;
 }

@@ -121,7 +121,8 @@ void Warm(const std::string& path)
 }
 
 // The cut in this process, to a fresh file each run, fsync included.
-double TimeOurs(const std::string& source, uint32_t start, uint32_t end, const std::string& out, int runs, int64_t* bytes)
+double TimeOurs(const std::string& source, uint32_t start, uint32_t end, const std::string& out, int runs,
+                int64_t* bytes)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -168,8 +169,8 @@ int Compare(const std::string& longSource, const std::string& shortSource, int r
     const std::string out = dir + "/cut-out.avi";
     Warm(longSource);
     Warm(shortSource);
-    std::printf("%-10s %10s %10s %10s %10s %12s %9s %11s\n", "range", "ours s", "dd 4M s", "dd 1M s", "ffmpeg s", "bytes",
-                "ours/dd", "ours/ffmpeg");
+    std::printf("%-10s %10s %10s %10s %10s %12s %9s %11s\n", "range", "ours s", "dd 4M s", "dd 1M s", "ffmpeg s",
+                "bytes", "ours/dd", "ours/ffmpeg");
     const std::pair<uint32_t, uint32_t> ranges[] = {{100, 110}, {100, 160}, {100, 400}};
     for (const auto& [start, end] : ranges) {
         int64_t bytes = 0;
@@ -185,10 +186,10 @@ int Compare(const std::string& longSource, const std::string& shortSource, int r
         const double dd4 = ddWith("4M");
         const double dd1 = ddWith("1M");
         const double dd = std::min(dd4, dd1);
-        const double ffmpeg = TimeProgram({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(start), "-to",
-                                           std::to_string(end), "-i", longSource, "-map", "0", "-map", "-0:s", "-c",
-                                           "copy", out},
-                                          out, true, runs);
+        const double ffmpeg =
+            TimeProgram({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(start), "-to", std::to_string(end), "-i",
+                         longSource, "-map", "0", "-map", "-0:s", "-c", "copy", out},
+                        out, true, runs);
         if (ours < 0 || dd4 < 0 || dd1 < 0 || ffmpeg < 0)
             return 1;
         std::printf("%4u-%-5u %10.4f %10.4f %10.4f %10.4f %12lld %9.2f %11.2f\n", start, end, ours, dd4, dd1, ffmpeg,
@@ -231,8 +232,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cut_bench: the seconds must be whole numbers\n");
             return 2;
         }
-        return AviSegmentCutter::CutSegment(argv[2], static_cast<uint32_t>(*start), static_cast<uint32_t>(*end), argv[5]) ? 0 : 1;
+        return AviSegmentCutter::CutSegment(argv[2], static_cast<uint32_t>(*start), static_cast<uint32_t>(*end),
+                                            argv[5])
+                   ? 0
+                   : 1;
     }
-    std::fprintf(stderr, "usage: cut_bench make-recording OUT SECONDS | compare LONG SHORT RUNS DIR | cut SRC S E DST\n");
+    std::fprintf(stderr,
+                 "usage: cut_bench make-recording OUT SECONDS | compare LONG SHORT RUNS DIR | cut SRC S E DST\n");
     return 2;
 }

@@ -64,8 +64,8 @@ int Decode(const QString& path)
     loader.Close();
     const IoStats stats = loader.GetLastIoStats();
     std::printf("decode: %s, %.3f ms, %llu reads, %llu bytes, %zu samples, %zu fixes\n", ok ? "ok" : "FAILED",
-                seconds * 1e3, static_cast<unsigned long long>(stats.reads), static_cast<unsigned long long>(stats.bytes),
-                entry.motionSamples.size(), entry.gpsFixes.size());
+                seconds * 1e3, static_cast<unsigned long long>(stats.reads),
+                static_cast<unsigned long long>(stats.bytes), entry.motionSamples.size(), entry.gpsFixes.size());
     return ok ? 0 : 1;
 }
 
@@ -82,8 +82,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> code = RunDiscoveryBench(argc, argv)) {
         return *code;
     }
-    std::fprintf(stderr,
-                 "usage: recordings-bench probe DIR | decode FILE | discovery DIR | scan DIR RUNS | repair FILE DOCS | evict PATH |"
-                 " measure LABEL FILES -- CMD...\n");
+    std::fprintf(stderr, "usage: recordings-bench probe DIR | decode FILE | discovery DIR | scan DIR RUNS | repair "
+                         "FILE DOCS | evict PATH |"
+                         " measure LABEL FILES -- CMD...\n");
     return 2;
 }

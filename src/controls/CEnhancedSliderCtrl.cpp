@@ -35,8 +35,7 @@ QRect ThumbRectFor(const QRect& channel, int pos, int min, int max)
 {
     const int left = channel.left();
     const int span = gdi::Right(channel) - left;
-    const int xc = max == min ? left
-                              : left + int(std::lround((double(pos) - min) * span / (double(max) - min)));
+    const int xc = max == min ? left : left + int(std::lround((double(pos) - min) * span / (double(max) - min)));
     return gdi::RectLTRB(xc - 5, 3, xc + 6, 23);
 }
 

@@ -37,8 +37,8 @@ GraphSeries* CGraphStatic::AddSeries(gdi::ColorRef color, double width)
 void CGraphStatic::AppendValue(GraphSeries* target, double value)
 {
     controls::AssertUiThread(this);
-    const auto owned = std::find_if(series.begin(), series.end(),
-                                    [target](const auto& one) { return one.get() == target; });
+    const auto owned =
+        std::find_if(series.begin(), series.end(), [target](const auto& one) { return one.get() == target; });
     if (owned == series.end())
         return;
     target->values.push_back(value);

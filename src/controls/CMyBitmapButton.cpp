@@ -31,7 +31,8 @@ bool CMyBitmapButton::LoadBitmaps(int normal, int selected, int focus, int disab
     if (normalBitmap.isNull())
         return false;
     bool complete = true;
-    for (auto [id, bitmap] : {std::pair{selected, &selectedBitmap}, {focus, &focusBitmap}, {disabled, &disabledBitmap}}) {
+    for (auto [id, bitmap] :
+         {std::pair{selected, &selectedBitmap}, {focus, &focusBitmap}, {disabled, &disabledBitmap}}) {
         if (id == 0)
             continue;
         *bitmap = images.Bitmap(id);
@@ -40,7 +41,8 @@ bool CMyBitmapButton::LoadBitmaps(int normal, int selected, int focus, int disab
     return complete;
 }
 
-bool CMyBitmapButton::LoadBitmaps(const QImage& normal, const QImage& selected, const QImage& focus, const QImage& disabled)
+bool CMyBitmapButton::LoadBitmaps(const QImage& normal, const QImage& selected, const QImage& focus,
+                                  const QImage& disabled)
 {
     controls::AssertUiThread(this);
     normalBitmap = normal;
@@ -72,14 +74,10 @@ QSize CMyBitmapButton::sizeHint() const
 const QImage& CMyBitmapButton::Face(BitmapFace face) const
 {
     switch (face) {
-    case BitmapFace::Selected:
-        return selectedBitmap;
-    case BitmapFace::Focus:
-        return focusBitmap;
-    case BitmapFace::Disabled:
-        return disabledBitmap;
-    case BitmapFace::Normal:
-        break;
+    case BitmapFace::Selected: return selectedBitmap;
+    case BitmapFace::Focus: return focusBitmap;
+    case BitmapFace::Disabled: return disabledBitmap;
+    case BitmapFace::Normal: break;
     }
     return normalBitmap;
 }

@@ -18,15 +18,11 @@ inline void AssertUiThread([[maybe_unused]] const QObject* control)
 inline bool EndsPress(const QWidget& control, const QEvent& event)
 {
     switch (event.type()) {
-    case QEvent::Hide:
-        return true;
-    case QEvent::EnabledChange:
-        return !control.isEnabled();
+    case QEvent::Hide: return true;
+    case QEvent::EnabledChange: return !control.isEnabled();
     case QEvent::WindowDeactivate:
-    case QEvent::ActivationChange:
-        return !control.isActiveWindow();
-    default:
-        return false;
+    case QEvent::ActivationChange: return !control.isActiveWindow();
+    default: return false;
     }
 }
 

@@ -28,7 +28,8 @@ OffscreenSurface::OffscreenSurface(QPainter& target, std::optional<QRect> rect, 
     case Start::TargetPixels:
         if (deviceType == QInternal::Image) {
             const auto* pixels = static_cast<const QImage*>(target.device());
-            surface = pixels->copy(target.transform().mapRect(area)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            surface =
+                pixels->copy(target.transform().mapRect(area)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         } else {
             surface = QImage(size, QImage::Format_ARGB32_Premultiplied);
             surface.fill(Qt::transparent);

@@ -97,14 +97,10 @@ QString Common::GetCPUType()
 QString Common::GetCPUType(int processorType, int processorLevel)
 {
     switch (processorType) {
-    case 386:
-        return QStringLiteral("Intel 386");
-    case 486:
-        return QStringLiteral("Intel 486");
-    case 586:
-        return processorLevel == 6 ? QStringLiteral("Intel Pentium (II/Pro)") : QStringLiteral("Intel Pentium");
-    default:
-        return QStringLiteral("알 수 없는 시스템");
+    case 386: return QStringLiteral("Intel 386");
+    case 486: return QStringLiteral("Intel 486");
+    case 586: return processorLevel == 6 ? QStringLiteral("Intel Pentium (II/Pro)") : QStringLiteral("Intel Pentium");
+    default: return QStringLiteral("알 수 없는 시스템");
     }
 }
 

@@ -43,13 +43,28 @@ bool Logger::WouldWrite(int callType, int callLevel) const
     return enabled.load() && callLevel <= level.load() && callType == type.load();
 }
 
-void Logger::SetEnabled(bool value) { enabled.store(value); }
-void Logger::SetType(int value) { type.store(value); }
-void Logger::SetLevel(int value) { level.store(value); }
+void Logger::SetEnabled(bool value)
+{
+    enabled.store(value);
+}
+void Logger::SetType(int value)
+{
+    type.store(value);
+}
+void Logger::SetLevel(int value)
+{
+    level.store(value);
+}
 
-QString Logger::GetTimeText() const { return TimeText(Now()); }
+QString Logger::GetTimeText() const
+{
+    return TimeText(Now());
+}
 
-QString Logger::GetLogFilePath() const { return LogFilePathAt(Now()); }
+QString Logger::GetLogFilePath() const
+{
+    return LogFilePathAt(Now());
+}
 
 QString Logger::MakeLine(const QString& message, const QString& className, const QString& functionName) const
 {
@@ -94,7 +109,7 @@ QString Logger::LogFilePathAt(const QDateTime& time)
     // A folder that cannot be made is not reported: the open fails and says so.
     ::mkdir(folder.toLocal8Bit().constData(), 0755);
     const QString name = Paths::ProgramBaseName() + QLatin1Char(' ') + time.toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral(".log");
+                         + QStringLiteral(".log");
     return Paths::Join(folder, name);
 }
 

@@ -38,8 +38,8 @@ QString FormatFixed(double value, int decimals)
     // The largest double has 309 integer digits; room for sign, point and
     // the decimals.
     std::string buffer(static_cast<size_t>(320 + decimals), '\0');
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) {
         return QString();
     }

@@ -59,9 +59,8 @@ double Encode(int64_t dayNumber, int64_t secondOfDay)
 OleDateTime OleDateTime::FromParts(int year, int month, int day, int hour, int minute, int second)
 {
     OleDateTime result;
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0
+        || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         return result;
     }
     const int64_t dayNumber = DaysFromCivil(year, month, day) - kEpochFromUnix;

@@ -36,10 +36,7 @@ public:
 
     // An invalid value is never later and never earlier than another.
     // Inline: the sort of a load compares start times n log n times.
-    bool IsLaterThan(const OleDateTime& other) const
-    {
-        return valid && other.valid && Linear() > other.Linear();
-    }
+    bool IsLaterThan(const OleDateTime& other) const { return valid && other.valid && Linear() > other.Linear(); }
     bool IsEarlierThan(const OleDateTime& other) const { return other.IsLaterThan(*this); }
     // Same status and, when valid, the same moment.
     bool operator==(const OleDateTime& other) const;

@@ -100,8 +100,7 @@ void ApplicationHub::DispatchThreadProc(ApplicationHub* hub)
     while (hub->running) {
         {
             std::unique_lock lock(hub->messageLock);
-            hub->messageArrived.wait_for(lock, kIdlePoll,
-                                         [hub] { return !hub->running || !hub->messages.empty(); });
+            hub->messageArrived.wait_for(lock, kIdlePoll, [hub] { return !hub->running || !hub->messages.empty(); });
         }
         std::optional<HubMessage> message = hub->PopMessage();
         if (!message)
@@ -210,8 +209,8 @@ void ApplicationHub::ClearMessages(std::initializer_list<int> codes)
 {
     std::lock_guard lock(messageLock);
     std::erase_if(messages, [codes](const HubMessage& message) {
-        return message.keep == KeepOnClear::No && !message.inBatch &&
-               std::find(codes.begin(), codes.end(), message.code) != codes.end();
+        return message.keep == KeepOnClear::No && !message.inBatch
+               && std::find(codes.begin(), codes.end(), message.code) != codes.end();
     });
 }
 
@@ -297,8 +296,7 @@ void ApplicationHub::SortKeepingCurrent(Less less)
     std::lock_guard lock(fileLock);
     const unsigned current = currentIndex;
     const std::shared_ptr<RecordingEntry> currentEntry = current < videoFiles.size() ? videoFiles[current] : nullptr;
-    std::stable_sort(videoFiles.begin(), videoFiles.end(),
-                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+    std::stable_sort(videoFiles.begin(), videoFiles.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
     if (!currentEntry)
         return;
     const auto it = std::find(videoFiles.begin(), videoFiles.end(), currentEntry);

@@ -74,7 +74,7 @@ public:
     void SetVideoFiles(Entries entries);
     Entries GetVideoFiles();
     std::shared_ptr<RecordingEntry> GetCurrentVideoFile();  // null = none
-    void ClearVideoFiles();  // keeps currentIndex
+    void ClearVideoFiles();                                 // keeps currentIndex
     // Each sort keeps the current entry current.
     void SortVideoFilesByDate();
     void SortVideoFilesByTime();

@@ -7,12 +7,12 @@
 // The payload. A sender sets the member its code uses; every number starts
 // at 0 so a receiver never reads an unset value.
 struct MessageParam {
-    float position = 0;    // 14, 17: fraction 0 to 1 of the duration
-    int index = 0;         // 10: playlist index
-    float rate = 0;        // 18
-    float brightness = 0;  // 19
-    int volume = 0;        // 20: 0 to 100
-    int seekStep = 0;      // 15: seconds
+    float position = 0;      // 14, 17: fraction 0 to 1 of the duration
+    int index = 0;           // 10: playlist index
+    float rate = 0;          // 18
+    float brightness = 0;    // 19
+    int volume = 0;          // 20: 0 to 100
+    int seekStep = 0;        // 15: seconds
     QString snapshotPath;    // 21
     QString snapshotFolder;  // 21
 

@@ -146,7 +146,6 @@ std::error_code AtomicFile::Write(const QString& path, const QByteArray& bytes)
 
 std::error_code AtomicFile::Replace(const QString& path, const std::function<bool(const QString&)>& write)
 {
-    return ReplaceThrough(path, [&](int, const QByteArray& temporary) {
-        return write(QFile::decodeName(temporary)) ? 0 : ECANCELED;
-    });
+    return ReplaceThrough(
+        path, [&](int, const QByteArray& temporary) { return write(QFile::decodeName(temporary)) ? 0 : ECANCELED; });
 }

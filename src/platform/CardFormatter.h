@@ -13,10 +13,10 @@
 // the English reason beside it is for the log.
 enum class FormatProblem {
     None,
-    NotChosen,      // no card was given
-    Gone,           // nothing (or no known device) is mounted there any more
-    Changed,        // another device or volume is there now
-    NotRemovable,   // not a removable card
+    NotChosen,     // no card was given
+    Gone,          // nothing (or no known device) is mounted there any more
+    Changed,       // another device or volume is there now
+    NotRemovable,  // not a removable card
     ReadOnly,
     SystemUse,      // the disk holds a system folder or swap, or is held
     Busy,           // files on the card are still open
@@ -36,9 +36,9 @@ struct FormatOutcome {
     bool ok = false;
     FormatProblem problem = FormatProblem::None;  // set on failure
     FormatNotice notice = FormatNotice::None;     // set on success
-    QString reason;   // why it failed; empty on success
-    QString newRoot;  // on success: where the card is mounted now, or empty
-    QString note;     // on success: what the notice means, for the log
+    QString reason;                               // why it failed; empty on success
+    QString newRoot;                              // on success: where the card is mounted now, or empty
+    QString note;                                 // on success: what the notice means, for the log
 };
 
 using FormatDone = std::function<void(const FormatOutcome&)>;

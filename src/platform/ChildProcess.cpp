@@ -30,8 +30,7 @@ ChildProcess::ChildProcess()
     // pipe is full.
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
                      [this] { process.readAllStandardOutput(); });
-    QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                     [this] { process.readAllStandardError(); });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, [this] { process.readAllStandardError(); });
 
     const pid_t parent = getpid();
     // Runs in the child between fork and exec: async-signal-safe calls only.

@@ -8,8 +8,8 @@
 
 struct CommandResult {
     bool started = false;
-    int exitCode = -1;   // -1 when it did not start or did not exit normally
-    QString output;      // standard output and error, merged
+    int exitCode = -1;  // -1 when it did not start or did not exit normally
+    QString output;     // standard output and error, merged
 };
 
 class CommandRunner {

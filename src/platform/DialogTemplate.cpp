@@ -73,7 +73,8 @@ QStringList ParseWords(const QString& field, const char* what)
     const QStringList words = field.split(QLatin1Char('|'));
     for (const QString& word : words) {
         if (word.isEmpty() || word.contains(QLatin1Char(' '))) {
-            throw RowError{QStringLiteral("bad %1 \"%2\" (words joined by '|', or '-')").arg(QLatin1String(what), field)};
+            throw RowError{
+                QStringLiteral("bad %1 \"%2\" (words joined by '|', or '-')").arg(QLatin1String(what), field)};
         }
     }
     return words;
@@ -102,7 +103,8 @@ QStringList Fields(const QString& line, int expected, const char* row)
 {
     const QStringList fields = line.split(QLatin1Char('\t'));
     if (fields.size() != expected) {
-        throw RowError{QStringLiteral("%1 fields where a %2 row has %3").arg(fields.size()).arg(QLatin1String(row)).arg(expected)};
+        throw RowError{
+            QStringLiteral("%1 fields where a %2 row has %3").arg(fields.size()).arg(QLatin1String(row)).arg(expected)};
     }
     return fields;
 }
@@ -204,7 +206,8 @@ DialogTemplateParse DialogTemplate::Parse(const QByteArray& bytes, const QString
             if (control.id != -1) {
                 const auto [first, added] = firstLineOfId.emplace(control.id, line.number);
                 if (!added) {
-                    throw RowError{QStringLiteral("duplicate id %1 (first on line %2)").arg(control.id).arg(first->second)};
+                    throw RowError{
+                        QStringLiteral("duplicate id %1 (first on line %2)").arg(control.id).arg(first->second)};
                 }
             }
             dialog.controls.push_back(std::move(control));

@@ -42,7 +42,7 @@ struct DialogTemplate {
     QString face;
     int points = 0;
     QStringList styles;
-    QString caption;  // escapes resolved
+    QString caption;                      // escapes resolved
     std::vector<DialogControl> controls;  // template order
 
     bool HasStyle(const QString& style) const { return styles.contains(style); }

@@ -14,11 +14,10 @@ namespace {
 // Network filesystems have no block device but are listed as remote drives.
 bool IsRemoteFsType(const QString& fsType)
 {
-    static const QStringList remote{
-        QStringLiteral("nfs"),       QStringLiteral("nfs4"),      QStringLiteral("cifs"),
-        QStringLiteral("smb3"),      QStringLiteral("smbfs"),     QStringLiteral("9p"),
-        QStringLiteral("afs"),       QStringLiteral("ceph"),      QStringLiteral("glusterfs"),
-        QStringLiteral("fuse.sshfs"), QStringLiteral("davfs")};
+    static const QStringList remote{QStringLiteral("nfs"),        QStringLiteral("nfs4"),  QStringLiteral("cifs"),
+                                    QStringLiteral("smb3"),       QStringLiteral("smbfs"), QStringLiteral("9p"),
+                                    QStringLiteral("afs"),        QStringLiteral("ceph"),  QStringLiteral("glusterfs"),
+                                    QStringLiteral("fuse.sshfs"), QStringLiteral("davfs")};
     return remote.contains(fsType);
 }
 
@@ -140,9 +139,8 @@ std::vector<DriveInfo> Drives::Visible() const
         if (mount.fsRoot == u"/" && !mount.mountPoint.isEmpty())
             drives.push_back(Describe(mount));
     }
-    std::sort(drives.begin(), drives.end(), [](const DriveInfo& a, const DriveInfo& b) {
-        return a.root.toUtf8() < b.root.toUtf8();
-    });
+    std::sort(drives.begin(), drives.end(),
+              [](const DriveInfo& a, const DriveInfo& b) { return a.root.toUtf8() < b.root.toUtf8(); });
     return drives;
 }
 

@@ -15,13 +15,13 @@
 enum class DriveType { Unknown, NoRootDir, Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct DriveInfo {
-    QString label;         // volume label, "" when it has none
-    QString root;          // normalised mount point ("/media/u/CARD/")
+    QString label;  // volume label, "" when it has none
+    QString root;   // normalised mount point ("/media/u/CARD/")
     DriveType type = DriveType::Unknown;
     quint64 deviceNumber = 0;  // dev_t of the block device; 0 without one
-    QString kernelName;    // "sdb1"
-    QString diskName;      // the whole disk it belongs to ("sdb"); itself for a whole disk
-    QString deviceNode;    // "/dev/sdb1"
+    QString kernelName;        // "sdb1"
+    QString diskName;          // the whole disk it belongs to ("sdb"); itself for a whole disk
+    QString deviceNode;        // "/dev/sdb1"
     QString fsType;
     QString fsUuid;
     quint64 sizeBytes = 0;

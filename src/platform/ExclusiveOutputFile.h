@@ -52,6 +52,6 @@ private:
     int fd = -1;
     int error = 0;
     bool created = false;
-    int64_t length = 0;      // bytes written or skipped
+    int64_t length = 0;  // bytes written or skipped
     bool endsInHole = false;
 };

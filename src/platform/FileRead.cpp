@@ -16,7 +16,10 @@ namespace {
 
 using platform::FileDescriptor;
 
-Result Failure(int error) { return Result{QByteArray(), error}; }
+Result Failure(int error)
+{
+    return Result{QByteArray(), error};
+}
 
 }  // namespace
 

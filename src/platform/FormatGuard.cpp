@@ -9,11 +9,10 @@ namespace {
 // Mount points whose disk holds the running system.
 bool IsSystemMountPoint(const QString& root)
 {
-    static const QStringList system{
-        QStringLiteral("/"),     QStringLiteral("/boot/"), QStringLiteral("/boot/efi/"),
-        QStringLiteral("/efi/"), QStringLiteral("/home/"), QStringLiteral("/usr/"),
-        QStringLiteral("/var/"), QStringLiteral("/opt/"),  QStringLiteral("/srv/"),
-        QStringLiteral("/tmp/")};
+    static const QStringList system{QStringLiteral("/"),     QStringLiteral("/boot/"), QStringLiteral("/boot/efi/"),
+                                    QStringLiteral("/efi/"), QStringLiteral("/home/"), QStringLiteral("/usr/"),
+                                    QStringLiteral("/var/"), QStringLiteral("/opt/"),  QStringLiteral("/srv/"),
+                                    QStringLiteral("/tmp/")};
     return system.contains(root);
 }
 
@@ -27,8 +26,9 @@ std::optional<FormatRefusal> IdentityChange(const DriveInfo& listed, const Drive
     if (now.deviceNumber != listed.deviceNumber)
         return Refusal(FormatProblem::Changed, QStringLiteral("another device is now mounted at %1").arg(listed.root));
     if (now.kernelName != listed.kernelName)
-        return Refusal(FormatProblem::Changed, QStringLiteral("the device at %1 is now %2, not %3")
-                                                   .arg(listed.root, now.kernelName, listed.kernelName));
+        return Refusal(
+            FormatProblem::Changed,
+            QStringLiteral("the device at %1 is now %2, not %3").arg(listed.root, now.kernelName, listed.kernelName));
     if (now.fsUuid != listed.fsUuid)
         return Refusal(FormatProblem::Changed, QStringLiteral("the volume at %1 has changed").arg(listed.root));
     return std::nullopt;
@@ -54,8 +54,9 @@ std::optional<FormatRefusal> SystemUse(const BlockDevice& device, const Drives& 
                            QStringLiteral("disk %1 holds the active swap %2").arg(device.diskName, swap));
     }
     if (sys.HasHolders(device))
-        return Refusal(FormatProblem::SystemUse,
-                       QStringLiteral("disk %1 is in use by another device (encryption, RAID or LVM)").arg(device.diskName));
+        return Refusal(
+            FormatProblem::SystemUse,
+            QStringLiteral("disk %1 is in use by another device (encryption, RAID or LVM)").arg(device.diskName));
     return std::nullopt;
 }
 

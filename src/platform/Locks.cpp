@@ -40,9 +40,8 @@ void LockBase::BeforeLock(bool recursive) const
     }
     for (const LockBase* held : heldLocks) {
         if (held->rank > rank) {
-            LockChecks::Report(std::string("lock order: ") + name + " (rank " + std::to_string(rank) +
-                               ") taken while holding " + held->name + " (rank " +
-                               std::to_string(held->rank) + ")");
+            LockChecks::Report(std::string("lock order: ") + name + " (rank " + std::to_string(rank)
+                               + ") taken while holding " + held->name + " (rank " + std::to_string(held->rank) + ")");
             return;
         }
     }

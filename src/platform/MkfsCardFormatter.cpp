@@ -24,7 +24,8 @@ bool MkfsCardFormatter::MayWrite(const DriveInfo& drive, FormatDone& done) const
 {
     if (!drive.deviceNode.isEmpty() && ::access(QFile::encodeName(drive.deviceNode).constData(), W_OK) == 0)
         return true;
-    Deliver(std::move(done), Failure(FormatProblem::Unavailable, QStringLiteral("formatting needs the udisks2 service")));
+    Deliver(std::move(done),
+            Failure(FormatProblem::Unavailable, QStringLiteral("formatting needs the udisks2 service")));
     return false;
 }
 
@@ -62,8 +63,9 @@ void MkfsCardFormatter::MakeFilesystem(const std::shared_ptr<CommandRunner>& run
                                        const QString& label, FormatDone done)
 {
     const QString program = QStringLiteral("mkfs.vfat");
-    const QStringList arguments{QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("--mbr=n"),
-                                QStringLiteral("-n"), label, drive.deviceNode};
+    const QStringList arguments{
+        QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("--mbr=n"), QStringLiteral("-n"), label,
+        drive.deviceNode};
     runner->Run(program, arguments, [program, done = std::move(done)](const CommandResult& result) {
         if (result.exitCode != 0) {
             Deliver(done, Failure(FormatProblem::Failed, FailureText(program, result)));

@@ -58,10 +58,10 @@ QByteArray DecodeOctalEscapes(const QByteArray& field)
     QByteArray out;
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1])
-            && IsOctalDigit(field[i + 2]) && IsOctalDigit(field[i + 3])) {
-            out.append(static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3)
-                                         | (field[i + 3] - '0')));
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1]) && IsOctalDigit(field[i + 2])
+            && IsOctalDigit(field[i + 3])) {
+            out.append(
+                static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
             i += 3;
         } else {
             out.append(field[i]);

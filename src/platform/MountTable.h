@@ -7,11 +7,11 @@
 #include <vector>
 
 struct MountRecord {
-    unsigned major = 0;   // device number of the mount (0: no block device, or btrfs)
+    unsigned major = 0;  // device number of the mount (0: no block device, or btrfs)
     unsigned minor = 0;
-    QString fsRoot;       // the folder of the filesystem mounted here ("/" for a whole volume)
+    QString fsRoot;              // the folder of the filesystem mounted here ("/" for a whole volume)
     QByteArray mountPointBytes;  // decoded, as the kernel holds it
-    QString mountPoint;   // the same as a normalised root; empty when not valid UTF-8
+    QString mountPoint;          // the same as a normalised root; empty when not valid UTF-8
     QString fsType;
     QString source;
 };

@@ -85,8 +85,7 @@ AddrInfoList LookUp(const std::string& host, const std::string& service, Clock::
         gai_suspend(requests, 1, &wait);  // ends on completion, timeout or a signal
     }
     switch (gai_cancel(&lookup->request)) {
-    case EAI_CANCELED:
-        return {};
+    case EAI_CANCELED: return {};
     case EAI_ALLDONE:
         // Ended just now; too late to use.
         if (gai_error(&lookup->request) == 0 && lookup->request.ar_result)

@@ -32,7 +32,7 @@ public:
     std::uint32_t U32(std::uint64_t offset) const
     {
         return std::uint32_t(Byte(offset)) << 24 | std::uint32_t(Byte(offset + 1)) << 16
-            | std::uint32_t(Byte(offset + 2)) << 8 | std::uint32_t(Byte(offset + 3));
+               | std::uint32_t(Byte(offset + 2)) << 8 | std::uint32_t(Byte(offset + 3));
     }
     std::uint16_t U16(std::uint64_t offset) const
     {
@@ -124,7 +124,10 @@ QString ResourceFile::Check(const QByteArray& bytes)
     return CheckTree(in, tree, data, names, static_cast<int>(version));
 }
 
-ResourceFile::~ResourceFile() { Unload(); }
+ResourceFile::~ResourceFile()
+{
+    Unload();
+}
 
 bool ResourceFile::Load(const QStringList& folders, const QString& fileName, const QString& mapRoot,
                         QStringList* rejected)

@@ -10,9 +10,9 @@
 #include <optional>
 
 struct BlockDevice {
-    QString kernelName;   // "sdb1"
-    QString diskName;     // "sdb"; the same as kernelName for a whole disk
-    QString sysPath;      // the device's sysfs folder, symlinks resolved
+    QString kernelName;  // "sdb1"
+    QString diskName;    // "sdb"; the same as kernelName for a whole disk
+    QString sysPath;     // the device's sysfs folder, symlinks resolved
     QString diskSysPath;
     quint64 deviceNumber = 0;
 };

@@ -181,8 +181,8 @@ std::optional<int> SysInfo::CpuMegahertz() const
             return static_cast<int>(*mhz);
         }
     }
-    const QByteArray maxFreq = ReadFact(
-        Paths::Join(sources.sysRoot, QStringLiteral("devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")));
+    const QByteArray maxFreq =
+        ReadFact(Paths::Join(sources.sysRoot, QStringLiteral("devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")));
     if (const auto khz = LeadingNumber(maxFreq.trimmed()); khz && *khz / 1000 <= 0x7FFFFFFF) {
         return static_cast<int>(*khz / 1000);
     }

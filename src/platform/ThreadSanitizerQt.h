@@ -13,13 +13,13 @@
 // on either side of it.
 
 #if defined(__SANITIZE_THREAD__)
-#define KESTROV_TSAN_IGNORE_QT_INTERNALS()                        \
-    extern "C" const char* __tsan_default_suppressions()          \
-    {                                                             \
-        return "called_from_lib:libQt6Core.so\n"                  \
-               "called_from_lib:libQt6Gui.so\n"                   \
-               "called_from_lib:libQt6Widgets.so\n"               \
-               "called_from_lib:libpng16.so\n";                   \
+#define KESTROV_TSAN_IGNORE_QT_INTERNALS()                                                                             \
+    extern "C" const char* __tsan_default_suppressions()                                                               \
+    {                                                                                                                  \
+        return "called_from_lib:libQt6Core.so\n"                                                                       \
+               "called_from_lib:libQt6Gui.so\n"                                                                        \
+               "called_from_lib:libQt6Widgets.so\n"                                                                    \
+               "called_from_lib:libpng16.so\n";                                                                        \
     }
 #else
 #define KESTROV_TSAN_IGNORE_QT_INTERNALS()

@@ -146,8 +146,8 @@ void OnWake()
     {
         std::lock_guard lock(s.mutex);
         std::uint64_t count = 0;
-        if (s.eventFd >= 0)
-            [[maybe_unused]] const ssize_t got = ::read(s.eventFd, &count, sizeof count);
+        if (s.eventFd >= 0) [[maybe_unused]]
+            const ssize_t got = ::read(s.eventFd, &count, sizeof count);
     }
     ++s.wakeDepth;
     RunInvokeTasks(s);

@@ -121,7 +121,8 @@ UserNotifier::Button RecordingNotifier::AskBox(const QString& text, const QStrin
                                                Button defaultButton)
 {
     std::lock_guard lock(mutex);
-    boxes.push_back(Box{.kind = Kind::Asked, .text = text, .caption = caption, .buttons = buttons, .defaultButton = defaultButton});
+    boxes.push_back(
+        Box{.kind = Kind::Asked, .text = text, .caption = caption, .buttons = buttons, .defaultButton = defaultButton});
     if (script.empty()) {
         return EscapeAnswer(buttons);
     }

@@ -18,8 +18,7 @@
 namespace {
 
 const QString kClass = QStringLiteral("CFirstChannelVideoPane");
-const QString kSnapshotFailedText =
-    QString::fromUtf8("캡처에 실패 하였습니다.\n관리자권한으로 실행해주시기 바랍니다.");
+const QString kSnapshotFailedText = QString::fromUtf8("캡처에 실패 하였습니다.\n관리자권한으로 실행해주시기 바랍니다.");
 const QString kQuestionCaption = QString::fromUtf8("경고");
 constexpr int kSnapshotSavedText = 255;
 
@@ -141,9 +140,7 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
         ShowVideoArea();
         PlayVideo();
         break;
-    case VIDEO_PAUSE:
-        PauseIfPlaying();
-        break;
+    case VIDEO_PAUSE: PauseIfPlaying(); break;
     case VIDEO_STOP:
         vlc.libvlc_media_player_stop(player);
         ReportPlaybackError();
@@ -169,9 +166,7 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
         vlc.libvlc_media_player_set_pause(player);
         SetCurrentVideoMedia();
         break;
-    case CHANGE_VIDEO_FRAME_POSITION:
-        vlc.libvlc_media_player_set_position(player, payload->position);
-        break;
+    case CHANGE_VIDEO_FRAME_POSITION: vlc.libvlc_media_player_set_position(player, payload->position); break;
     case CHANGE_VIDEO_SPEED:
         rate = payload->rate;
         vlc.libvlc_media_player_set_rate(player, rate);
@@ -187,11 +182,8 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
     case CAPTURE_VIDEO_SNAPSHOT:
         CaptureSnapshotFromWorker(payload->GetSnapshotPath(), payload->GetSnapshotFolder());
         break;
-    case VIDEO_FILE_NOT_FOUND:
-        ShowLogoArea();
-        break;
-    default:
-        break;
+    case VIDEO_FILE_NOT_FOUND: ShowLogoArea(); break;
+    default: break;
     }
 }
 

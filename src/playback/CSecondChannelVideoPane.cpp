@@ -108,9 +108,7 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
             PlayVideo();
         }
         break;
-    case VIDEO_PAUSE:
-        PauseIfPlaying();
-        break;
+    case VIDEO_PAUSE: PauseIfPlaying(); break;
     case VIDEO_STOP:
     case VIDEO_PREVIOUS:
     case VIDEO_NEXT:
@@ -145,21 +143,14 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
         rearActive = true;
         break;
     }
-    case CHANGE_VIDEO_FRAME_POSITION:
-        vlc.libvlc_media_player_set_position(player, payload->position);
-        break;
-    case CHANGE_VIDEO_SPEED:
-        vlc.libvlc_media_player_set_rate(player, payload->rate);
-        break;
+    case CHANGE_VIDEO_FRAME_POSITION: vlc.libvlc_media_player_set_position(player, payload->position); break;
+    case CHANGE_VIDEO_SPEED: vlc.libvlc_media_player_set_rate(player, payload->rate); break;
     case CHANGE_VIDEO_BRIGHTNESS:
         rearBrightness = payload->brightness;
         SetBrightness(rearBrightness);
         break;
-    case CAPTURE_VIDEO_SNAPSHOT:
-        CaptureSnapshot(payload->GetSnapshotPath());
-        break;
-    default:
-        break;
+    case CAPTURE_VIDEO_SNAPSHOT: CaptureSnapshot(payload->GetSnapshotPath()); break;
+    default: break;
     }
 }
 

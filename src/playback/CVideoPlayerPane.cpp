@@ -92,7 +92,8 @@ CVideoPlayerPane::~CVideoPlayerPane()
 
 void CVideoPlayerPane::BuildControls()
 {
-    const auto slider = [this](CMySliderControl*& target, int channel, int thumb, int pressed, int fill, bool drawFill) {
+    const auto slider = [this](CMySliderControl*& target, int channel, int thumb, int pressed, int fill,
+                               bool drawFill) {
         return [this, &target, channel, thumb, pressed, fill, drawFill](QWidget* dialog, const DialogControl&) {
             return target = new CMySliderControl(channel, thumb, pressed, fill, drawFill, dialog, images);
         };
@@ -147,8 +148,9 @@ void CVideoPlayerPane::ConnectControls()
     // Queued, as the messages the controls once posted: each slot reads its
     // control when it runs.
     const auto onClick = [this](int id, void (CVideoPlayerPane::*handler)()) {
-        connect(qobject_cast<QAbstractButton*>(controls.Widget(id)), &QAbstractButton::clicked, this,
-                [this, handler] { (this->*handler)(); }, Qt::QueuedConnection);
+        connect(
+            qobject_cast<QAbstractButton*>(controls.Widget(id)), &QAbstractButton::clicked, this,
+            [this, handler] { (this->*handler)(); }, Qt::QueuedConnection);
     };
     onClick(PlayButton, &CVideoPlayerPane::OnBnClickedPlayBtn);
     onClick(PreviousButton, &CVideoPlayerPane::OnBnClickedPreviousBtn);
@@ -164,20 +166,23 @@ void CVideoPlayerPane::ConnectControls()
     onClick(FullViewButton, &CVideoPlayerPane::OnBnClickedVideoMinimizeImageBtn);
 
     const auto thumbTrack = CEnhancedSliderCtrl::SB_THUMBTRACK;
-    connect(positionSlider, &CEnhancedSliderCtrl::hScroll, this, [this](int code, int) { OnPositionSliderScroll(code); },
-            Qt::QueuedConnection);
-    connect(speedSlider, &CEnhancedSliderCtrl::hScroll, this,
-            [this, thumbTrack](int code, int) {
-                if (code == thumbTrack)
-                    ChangeVideoPlaySpeedFromSpeedSlider();
-            },
-            Qt::QueuedConnection);
-    connect(brightnessSlider, &CEnhancedSliderCtrl::hScroll, this,
-            [this, thumbTrack](int code, int) {
-                if (code == thumbTrack)
-                    ChangeVideoBrightnessFromBrightnessSlider();
-            },
-            Qt::QueuedConnection);
+    connect(
+        positionSlider, &CEnhancedSliderCtrl::hScroll, this, [this](int code, int) { OnPositionSliderScroll(code); },
+        Qt::QueuedConnection);
+    connect(
+        speedSlider, &CEnhancedSliderCtrl::hScroll, this,
+        [this, thumbTrack](int code, int) {
+            if (code == thumbTrack)
+                ChangeVideoPlaySpeedFromSpeedSlider();
+        },
+        Qt::QueuedConnection);
+    connect(
+        brightnessSlider, &CEnhancedSliderCtrl::hScroll, this,
+        [this, thumbTrack](int code, int) {
+            if (code == thumbTrack)
+                ChangeVideoBrightnessFromBrightnessSlider();
+        },
+        Qt::QueuedConnection);
     connect(volumeControl, &CBitmapSlider::positionChanging, this, &CVideoPlayerPane::OnSliderPosChanging,
             Qt::QueuedConnection);
     connect(volumeControl, &CBitmapSlider::positionChanged, this, &CVideoPlayerPane::OnSliderPosChanged,
@@ -243,8 +248,8 @@ std::optional<CVideoPlayerPane::EntryFacts> CVideoPlayerPane::CurrentEntryFacts(
     const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
     if (!entry)
         return std::nullopt;
-    EntryFacts facts{entry->path, entry->duration, entry->durationSpan, entry->totalFrames, entry->videoStreamCount,
-                     std::nullopt};
+    EntryFacts facts{entry->path,        entry->duration,         entry->durationSpan,
+                     entry->totalFrames, entry->videoStreamCount, std::nullopt};
     if (const std::optional<GpsFix> fix = entry->GetGpsFixAt(float(entry->duration) * ClampPosition(position)))
         facts.gpsSpeed = fix->speed;
     return facts;
@@ -334,11 +339,8 @@ void CVideoPlayerPane::update(int code, const MessageParam* payload)
         logMessage("VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED Msg");
         currentSeekStep = payload->seekStep;
         break;
-    case VIDEO_FILE_NOT_FOUND:
-        onUi([this] { OnFileNotFound(); });
-        break;
-    default:
-        break;
+    case VIDEO_FILE_NOT_FOUND: onUi([this] { OnFileNotFound(); }); break;
+    default: break;
     }
 }
 

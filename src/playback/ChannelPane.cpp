@@ -21,11 +21,9 @@ QString InsertTrackTag(const QString& path, const QString& tag)
 }
 
 ChannelPane::ChannelPane(QWidget* parent, ChannelPaneHost& host, ApplicationHub& hub, VlcFunctionExecutor& vlc)
-    : QWidget(parent),
-      host(host),
-      hub(hub),
-      vlc(vlc),
-      openFolder([](const QString& folder) { return platform::OpenFolder(folder); })
+    : QWidget(parent), host(host), hub(hub), vlc(vlc), openFolder([](const QString& folder) {
+          return platform::OpenFolder(folder);
+      })
 {
     // No background of its own: the pane paints black, its areas over it.
     setFocusPolicy(Qt::ClickFocus);

@@ -22,17 +22,35 @@ void MplayerControl::SetVideoWindow(unsigned long long videoWindow)
 QStringList MplayerControl::MakeBaseArguments(unsigned long long window)
 {
     // Stream 0 is the front camera. Audio goes nowhere: previews are silent.
-    return {"-nofs", "-noquiet", "-osdlevel", "0", "-slave", "-nomouseinput", "-sub-fuzziness", "1",
-            "-vo", "xv,x11", "-vid", Numbers::FormatInt(0), "-vf", "eq=0:0", "-ao", "null",
-            "-wid", Numbers::FormatInt(static_cast<long long>(window)), "-fs", "-zoom"};
+    return {"-nofs",
+            "-noquiet",
+            "-osdlevel",
+            "0",
+            "-slave",
+            "-nomouseinput",
+            "-sub-fuzziness",
+            "1",
+            "-vo",
+            "xv,x11",
+            "-vid",
+            Numbers::FormatInt(0),
+            "-vf",
+            "eq=0:0",
+            "-ao",
+            "null",
+            "-wid",
+            Numbers::FormatInt(static_cast<long long>(window)),
+            "-fs",
+            "-zoom"};
 }
 
 QStringList MplayerControl::MakeLaunchArguments(const QStringList& base, const QString& file, const QString& start,
                                                 int volume)
 {
     QStringList arguments = base;
-    arguments << "-softvol-max" << "300" << "-volume" << Numbers::FormatInt(volume) << "-ss" << start
-              << QFileInfo(file).absoluteFilePath();
+    arguments << "-softvol-max"
+              << "300"
+              << "-volume" << Numbers::FormatInt(volume) << "-ss" << start << QFileInfo(file).absoluteFilePath();
     return arguments;
 }
 
@@ -44,8 +62,7 @@ QString MplayerControl::MakeSeekCommand(double seconds)
 void MplayerControl::Launch(const QString& file, const QString& start, int volume, bool redirect)
 {
     Stop();
-    if (window == 0 ||
-        !child.Start(playerPath, MakeLaunchArguments(baseArguments, file, start, volume), redirect)) {
+    if (window == 0 || !child.Start(playerPath, MakeLaunchArguments(baseArguments, file, start, volume), redirect)) {
         Logger::GetInstance().Log("Mplayer Not Started", "MplayerControl", "Launch", 3, 3);
     }
 }

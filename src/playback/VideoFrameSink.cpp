@@ -108,11 +108,10 @@ public:
         if (!shown)
             return;
         std::shared_ptr<FramePool> owner = pool;
-        sink.Publish(Frame(shown.release(),
-                           [owner](const QImage* image) {
-                               owner->Give(std::unique_ptr<QImage>(const_cast<QImage*>(image)));
-                           }),
-                     serial);
+        sink.Publish(
+            Frame(shown.release(),
+                  [owner](const QImage* image) { owner->Give(std::unique_ptr<QImage>(const_cast<QImage*>(image))); }),
+            serial);
     }
 
 private:
@@ -150,8 +149,8 @@ QSize VideoFrameSink::NegotiateSize(QSize offer, QSize target)
     return QSize(even(target.width()), even(target.height()));
 }
 
-unsigned VideoFrameSink::Format(void** opaque, char* chroma, unsigned* width, unsigned* height,
-                                unsigned* pitches, unsigned* lines)
+unsigned VideoFrameSink::Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                                unsigned* lines)
 {
     auto* sink = static_cast<VideoFrameSink*>(*opaque);
     if (*width == 0 || *height == 0 || *width > kMaxDimension || *height > kMaxDimension)

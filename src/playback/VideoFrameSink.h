@@ -59,8 +59,8 @@ public:
     static void Display(void* opaque, void* picture);
 
     struct Latest {
-        Frame frame;             // null before the first frame since Reset()
-        std::uint64_t count = 0; // frames displayed since Reset()
+        Frame frame;              // null before the first frame since Reset()
+        std::uint64_t count = 0;  // frames displayed since Reset()
     };
     Latest LatestFrame() const;
     std::uint64_t FrameCount() const;

@@ -1,7 +1,7 @@
 #include "playback/VideoSurface.h"
 
-#include "playback/VideoFrameSink.h"
 #include "platform/UiThread.h"
+#include "playback/VideoFrameSink.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -17,8 +17,8 @@ const QString kClassName = QStringLiteral("VlcFunctionExecutor");
 
 void LogLoadFailure(const char* text, const std::string& detail)
 {
-    Logger::GetInstance().Log(QString::fromUtf8(text) + " (" + QString::fromLocal8Bit(detail.c_str()) + ")",
-                              kClassName, kClassName, 3, 3);
+    Logger::GetInstance().Log(QString::fromUtf8(text) + " (" + QString::fromLocal8Bit(detail.c_str()) + ")", kClassName,
+                              kClassName, 3, 3);
 }
 
 std::mutex instanceMutex;
@@ -50,8 +50,8 @@ std::size_t VlcFunctionTable::FilledCount() const
 
 std::string_view VlcFunctionTable::FirstMissing() const
 {
-#define KESTROV_VLC_MISSING(name) \
-    if (name == nullptr)          \
+#define KESTROV_VLC_MISSING(name)                                                                                      \
+    if (name == nullptr)                                                                                               \
         return #name;
     KESTROV_VLC_FUNCTIONS(KESTROV_VLC_MISSING)
 #undef KESTROV_VLC_MISSING
@@ -234,8 +234,8 @@ std::string MakePluginPathArgument(const std::string& folder)
 
 std::vector<std::string> MakeVlcArguments(bool vflip, bool hflip)
 {
-    std::vector<std::string> arguments = {"-I", "dummy", "--ignore-config", "--no-osd", "--disable-screensaver",
-                                          "--no-snapshot-preview"};
+    std::vector<std::string> arguments = {
+        "-I", "dummy", "--ignore-config", "--no-osd", "--disable-screensaver", "--no-snapshot-preview"};
     if (!vflip && !hflip)
         return arguments;
     arguments.push_back("--video-filter=transform");

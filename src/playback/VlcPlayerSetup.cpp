@@ -13,8 +13,7 @@ constexpr std::size_t kArgumentSlots = 10;
 
 }  // namespace
 
-VlcPlayerHandles::VlcPlayerHandles(VlcFunctionExecutor& vlc, libvlc_instance_t* instance,
-                                   libvlc_media_player_t* player)
+VlcPlayerHandles::VlcPlayerHandles(VlcFunctionExecutor& vlc, libvlc_instance_t* instance, libvlc_media_player_t* player)
     : vlc_(&vlc), instance_(instance), player_(player)
 {
 }
@@ -77,8 +76,8 @@ VlcPlayerHandles SetUpVlcPlayer(VlcFunctionExecutor& vlc, const VlcPlayerSetup& 
     VlcFunctionExecutor::LogCall("Media Player Set Hwnd", "libvlc_media_player_set_hwnd");
     if (setup.sink) {
         f.libvlc_video_set_format_callbacks(player, &VideoFrameSink::Format, &VideoFrameSink::Cleanup);
-        f.libvlc_video_set_callbacks(player, &VideoFrameSink::Lock, &VideoFrameSink::Unlock,
-                                     &VideoFrameSink::Display, setup.sink);
+        f.libvlc_video_set_callbacks(player, &VideoFrameSink::Lock, &VideoFrameSink::Unlock, &VideoFrameSink::Display,
+                                     setup.sink);
     }
 
     VlcFunctionExecutor::LogCall("Event Manager", "libvlc_media_player_event_manager");

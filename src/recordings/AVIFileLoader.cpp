@@ -99,7 +99,8 @@ bool AVIFileLoader::DecodeTextStream(RecordingEntry& entry, int duration)
         } else if (data[0] == 'G') {
             const uint32_t size = ReadLe32(buffer + 4);
             // The text never runs past the chunk's end.
-            const qsizetype length = static_cast<qsizetype>(std::min<uint64_t>(size, static_cast<uint64_t>(data.size())));
+            const qsizetype length =
+                static_cast<qsizetype>(std::min<uint64_t>(size, static_cast<uint64_t>(data.size())));
             if (const auto fix = TextChunkDecoder::DecodeGps(data.first(length))) {
                 entry.gpsFixes.push_back(*fix);
             }

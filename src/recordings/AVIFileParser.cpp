@@ -359,7 +359,8 @@ size_t AVIFileParser::ReadIndexBlock(int64_t offset, size_t count, unsigned char
     return got;
 }
 
-AVIFileParser::RawIndexEntry AVIFileParser::DecodeIndexEntry(const unsigned char* p, int64_t entryOffset, size_t available)
+AVIFileParser::RawIndexEntry AVIFileParser::DecodeIndexEntry(const unsigned char* p, int64_t entryOffset,
+                                                             size_t available)
 {
     // A field not wholly inside the file reads as 0.
     RawIndexEntry entry;

@@ -51,8 +51,8 @@ QString AVIFileRecovery::ErrorText(int error)
 
 void AVIFileRecovery::LogFailure(const char* function, const QString& path, const QString& reason) const
 {
-    Logger::GetInstance().Log(QString::fromLatin1(function) + QStringLiteral(": ") + path + QStringLiteral(": ") +
-                                  reason,
+    Logger::GetInstance().Log(QString::fromLatin1(function) + QStringLiteral(": ") + path + QStringLiteral(": ")
+                                  + reason,
                               QStringLiteral("AVIFileRecovery"), QString::fromLatin1(function), 3, 3);
 }
 
@@ -118,8 +118,8 @@ bool AVIFileRecovery::CheckRepairable(Original& original)
     if (lstat(original.native.c_str(), &linkInfo) != 0 || !S_ISREG(linkInfo.st_mode))
         return refuse(QStringLiteral("not a regular file"));
     std::string brokenFolder;
-    if (!CFileParser::ToAnsiPath(RecorderLayout::BrokenFolderPath(documentsFolder), brokenFolder) ||
-        RecorderLayout::IsInsideFolder(original.native, brokenFolder))
+    if (!CFileParser::ToAnsiPath(RecorderLayout::BrokenFolderPath(documentsFolder), brokenFolder)
+        || RecorderLayout::IsInsideFolder(original.native, brokenFolder))
         return refuse(QStringLiteral("the file is a backup"));
     if (!OpenFile(original))
         return false;
@@ -241,9 +241,8 @@ bool AVIFileRecovery::UnchangedSinceGuard(Original& original, bool& nowValid)
         return true;
     // Written while it was copied: another program is at work on it.
     std::vector<uint8_t> header(RecorderLayout::kMinimumFileSize);
-    nowValid = original.file->ReadAt(0, header.data(), header.size()) == 0 &&
-               RecorderLayout::HasRecorderLayout(header) &&
-               !AVIFileParser::IsRefusedSize(ReadLe32(header.data() + 4), int64_t(now.st_size));
+    nowValid = original.file->ReadAt(0, header.data(), header.size()) == 0 && RecorderLayout::HasRecorderLayout(header)
+               && !AVIFileParser::IsRefusedSize(ReadLe32(header.data() + 4), int64_t(now.st_size));
     LogFailure("CheckRepairable", original.path,
                nowValid ? QStringLiteral("repaired elsewhere meanwhile") : QStringLiteral("changed during the copy"));
     return false;
@@ -309,6 +308,6 @@ void AVIFileRecovery::RestoreOriginal(Original& original, bool headerWritten, bo
         error = file->Close();
     if (error)
         LogFailure("WriteRepairedFile", original.path,
-                   QStringLiteral("restore failed: ") + ErrorText(error) + QStringLiteral("; the backup is ") +
-                       QFile::decodeName(QByteArray::fromStdString(backupPath)));
+                   QStringLiteral("restore failed: ") + ErrorText(error) + QStringLiteral("; the backup is ")
+                       + QFile::decodeName(QByteArray::fromStdString(backupPath)));
 }

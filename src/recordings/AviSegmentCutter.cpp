@@ -21,8 +21,9 @@ bool WriteSegment(CutPlan& plan, int sourceFd, ExclusiveOutputFile& output, Posi
     }
     CopyBuffer buffer(largest);
     std::vector<SizeProbe> none;
-    return CopyRange(ops, sourceFd, output, buffer, 0, plan.headerSize, plan.headerPatches, none) &&
-           WriteMoviList(plan, ops, sourceFd, output, buffer) && WriteIndex(plan, output, buffer.Data(), buffer.Size());
+    return CopyRange(ops, sourceFd, output, buffer, 0, plan.headerSize, plan.headerPatches, none)
+           && WriteMoviList(plan, ops, sourceFd, output, buffer)
+           && WriteIndex(plan, output, buffer.Data(), buffer.Size());
 }
 
 bool CopySegment(const std::filesystem::path& source, uint32_t startSeconds, uint32_t endSeconds,
@@ -31,8 +32,9 @@ bool CopySegment(const std::filesystem::path& source, uint32_t startSeconds, uin
     const QString sourceText = QFile::decodeName(QByteArray::fromStdString(source.native()));
     std::string sourceNative;
     std::string destinationNative;
-    if (!CFileParser::ToAnsiPath(sourceText, sourceNative) ||
-        !CFileParser::ToAnsiPath(QFile::decodeName(QByteArray::fromStdString(destination.native())), destinationNative)) {
+    if (!CFileParser::ToAnsiPath(sourceText, sourceNative)
+        || !CFileParser::ToAnsiPath(QFile::decodeName(QByteArray::fromStdString(destination.native())),
+                                    destinationNative)) {
         return false;
     }
     AVIFileParser parser;
@@ -60,8 +62,8 @@ bool CutSegment(const std::filesystem::path& source, uint32_t startSeconds, uint
                 const std::filesystem::path& destination)
 {
     struct stat info {};
-    if (source.empty() || destination.empty() || ::stat(source.c_str(), &info) != 0 ||
-        ::lstat(destination.c_str(), &info) == 0) {
+    if (source.empty() || destination.empty() || ::stat(source.c_str(), &info) != 0
+        || ::lstat(destination.c_str(), &info) == 0) {
         return false;
     }
     return CopySegment(source, startSeconds, endSeconds, destination, PosixFileOps::Real());

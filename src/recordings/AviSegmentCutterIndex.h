@@ -14,7 +14,7 @@
 namespace AviSegmentCutter {
 
 struct CutIndex {
-    size_t frontCount = 0;  // front entries read
+    size_t frontCount = 0;                 // front entries read
     std::optional<IndexEntry> frontFirst;  // F[0]
     size_t s = 0;                          // the key frame at or before the start frame
     IndexEntry key;                        // F[s]

@@ -31,7 +31,10 @@ bool PatchStreamLengths(CutPlan& plan, AVIFileParser& parser, Chunk& hdrl)
             continue;
         }
         const Chunk& strh = grandchildren[0];
-        const char* suffix = strh.type.Is("vids") ? "dc" : strh.type.Is("auds") ? "wb" : strh.type.Is("txts") ? "tx" : nullptr;
+        const char* suffix = strh.type.Is("vids")   ? "dc"
+                             : strh.type.Is("auds") ? "wb"
+                             : strh.type.Is("txts") ? "tx"
+                                                    : nullptr;
         if (!suffix) {
             continue;
         }

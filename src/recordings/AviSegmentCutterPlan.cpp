@@ -48,15 +48,16 @@ bool AddRange(CutPlan& plan, int64_t start, int64_t end, int64_t fileSize)
 
 // first's 21 bytes in front of chosen's data; returns the source end of
 // chosen's chunk (its pad included), or none when either chunk is unfit.
-std::optional<int64_t> AddCarried(CutPlan& plan, AVIFileParser& parser, const IndexEntry& first, const IndexEntry& chosen)
+std::optional<int64_t> AddCarried(CutPlan& plan, AVIFileParser& parser, const IndexEntry& first,
+                                  const IndexEntry& chosen)
 {
     const int64_t fileSize = parser.GetFileSize();
     const std::optional<uint32_t> firstSize = SizeOf(parser, first);
     const std::optional<uint32_t> chosenSize = SizeOf(parser, chosen);
-    if (!firstSize || !chosenSize || *firstSize < kCarriedBytes ||
-        !InsideFile(first.dataOffset, first.dataOffset + kCarriedBytes, fileSize) ||
-        !InsideFile(chosen.dataOffset, chosen.dataOffset + *chosenSize, fileSize) ||
-        static_cast<int64_t>(*chosenSize) + kCarriedBytes > kMaxU32) {
+    if (!firstSize || !chosenSize || *firstSize < kCarriedBytes
+        || !InsideFile(first.dataOffset, first.dataOffset + kCarriedBytes, fileSize)
+        || !InsideFile(chosen.dataOffset, chosen.dataOffset + *chosenSize, fileSize)
+        || static_cast<int64_t>(*chosenSize) + kCarriedBytes > kMaxU32) {
         return std::nullopt;
     }
     Piece piece;
@@ -110,8 +111,8 @@ bool PlaceEntries(CutPlan& plan, const CutIndex& index, int64_t moviBase)
             if (carried && piece.carried && piece.sourceStart == entry.sourceHeader + 8) {
                 entry.length = piece.CarriedSize();
                 entry.outputOffset = piece.outputOffset;
-            } else if (!carried && !piece.carried && entry.sourceHeader >= piece.sourceStart &&
-                       entry.sourceHeader + 8 <= piece.sourceEnd) {
+            } else if (!carried && !piece.carried && entry.sourceHeader >= piece.sourceStart
+                       && entry.sourceHeader + 8 <= piece.sourceEnd) {
                 entry.outputOffset = piece.outputOffset + (entry.sourceHeader - piece.sourceStart);
             } else {
                 continue;
@@ -137,8 +138,8 @@ std::optional<CutPlan> CutFrames(AVIFileParser& parser, uint32_t startSeconds, u
     Chunk* hdrl = parser.FindChildByType("hdrl");
     Chunk* movi = parser.FindChildByType("movi");
     // FindChildByType falls back to the last root chunk: insist on the real lists.
-    if (!hdrl || !movi || !hdrl->type.Is("hdrl") || !hdrl->id.Is("LIST") || !movi->type.Is("movi") ||
-        !movi->id.Is("LIST")) {
+    if (!hdrl || !movi || !hdrl->type.Is("hdrl") || !hdrl->id.Is("LIST") || !movi->type.Is("movi")
+        || !movi->id.Is("LIST")) {
         return std::nullopt;
     }
     std::vector<Chunk>& hdrlChildren = parser.Children(*hdrl);
@@ -176,8 +177,9 @@ std::optional<CutPlan> CutFrames(AVIFileParser& parser, uint32_t startSeconds, u
     // Compared in double before any conversion: huge products stay defined.
     // No idx1 holds more front entries than entries.
     const double startProduct = static_cast<double>(startSeconds) * fps;
-    const double endProduct = static_cast<double>(endSeconds) == duration ? static_cast<double>(length) - 1.0
-                                                                           : std::trunc(static_cast<double>(endSeconds) * fps);
+    const double endProduct = static_cast<double>(endSeconds) == duration
+                                  ? static_cast<double>(length) - 1.0
+                                  : std::trunc(static_cast<double>(endSeconds) * fps);
     const auto upperBound = static_cast<double>(indexEntries);
     if (!(startProduct < upperBound) || !(endProduct >= 0.0 && endProduct < upperBound)) {
         return std::nullopt;
@@ -196,7 +198,8 @@ std::optional<CutPlan> CutFrames(AVIFileParser& parser, uint32_t startSeconds, u
     // A walk that stopped early read one front entry past max(startFrame,
     // e), so these hold for it exactly as for the whole list.
     const auto frames = static_cast<double>(index->frontCount);
-    if (index->frontCount == 0 || !(startProduct < frames) || startFrame >= index->frontCount || !(endProduct < frames)) {
+    if (index->frontCount == 0 || !(startProduct < frames) || startFrame >= index->frontCount
+        || !(endProduct < frames)) {
         return std::nullopt;
     }
     plan.s = index->s;
@@ -214,8 +217,9 @@ std::optional<CutPlan> CutFrames(AVIFileParser& parser, uint32_t startSeconds, u
         }
     }
     const int64_t frontPartEnd = plan.j ? HeaderOf(index->rearStart) : HeaderOf(frontEnd);
-    if (!AddStreamPart(plan, parser, *index->frontFirst, index->key, plan.s == 0, frontPartEnd) ||
-        (plan.j && !AddStreamPart(plan, parser, *index->rearFirst, index->rearStart, *plan.j == 0, HeaderOf(frontEnd)))) {
+    if (!AddStreamPart(plan, parser, *index->frontFirst, index->key, plan.s == 0, frontPartEnd)
+        || (plan.j
+            && !AddStreamPart(plan, parser, *index->rearFirst, index->rearStart, *plan.j == 0, HeaderOf(frontEnd)))) {
         return std::nullopt;
     }
     if (!PlaceEntries(plan, *index, moviBase)) {

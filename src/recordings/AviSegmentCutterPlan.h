@@ -53,19 +53,19 @@ struct PlannedEntry {
     AVIFileParser::RawIndexEntry source;
     int64_t sourceHeader = 0;  // header of the indexed chunk in the source
     size_t piece = 0;
-    int64_t outputOffset = 0;  // header of the chunk in the output
+    int64_t outputOffset = 0;        // header of the chunk in the output
     std::optional<uint32_t> length;  // known now for a carried chunk, else read during the copy
 };
 
 struct CutPlan {
-    size_t s = 0;  // first front entry written (a key frame)
-    size_t e = 0;  // first front entry not written
+    size_t s = 0;             // first front entry written (a key frame)
+    size_t e = 0;             // first front entry not written
     std::optional<size_t> j;  // first rear entry written; none without a rear part
     int64_t headerSize = 0;   // n: the source bytes [0, n) open the output
     std::vector<Piece> pieces;
-    int64_t movieBytes = 0;   // after "movi", the pad byte included
+    int64_t movieBytes = 0;  // after "movi", the pad byte included
     std::vector<PlannedEntry> entries;
-    std::map<std::string, uint32_t> counts;  // entries written per id
+    std::map<std::string, uint32_t> counts;                   // entries written per id
     std::vector<std::pair<int64_t, uint32_t>> headerPatches;  // (offset, value) in [0, n)
     int64_t indexOffset = 0;
     int64_t outputSize = 0;

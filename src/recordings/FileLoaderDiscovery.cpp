@@ -112,16 +112,16 @@ bool CFileLoader::IsRepairCandidate(const QString& path) const
 {
     std::string native;
     std::string brokenFolder;
-    if (!CFileParser::ToAnsiPath(path, native) ||
-        !CFileParser::ToAnsiPath(RecorderLayout::BrokenFolderPath(documentsFolder), brokenFolder))
+    if (!CFileParser::ToAnsiPath(path, native)
+        || !CFileParser::ToAnsiPath(RecorderLayout::BrokenFolderPath(documentsFolder), brokenFolder))
         return false;
     // A symlinked recording is read through its link but never written.
     if (!IsRegularFile(native, false) || RecorderLayout::IsInsideFolder(native, brokenFolder))
         return false;
     PositionedFile file;
     std::array<uint8_t, RecorderLayout::kHeaderBytes> header{};
-    return file.OpenForReading(native) && file.ReadAt(0, header.data(), header.size()) &&
-           RecorderLayout::HasRecorderLayout(header);
+    return file.OpenForReading(native) && file.ReadAt(0, header.data(), header.size())
+           && RecorderLayout::HasRecorderLayout(header);
 }
 
 void CFileLoader::AddEntry(const QString& path, const std::optional<timespec>& modified)

@@ -7,8 +7,8 @@
 inline uint32_t ReadLe32(const void* p)
 {
     const auto* b = static_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
+           | static_cast<uint32_t>(b[3]) << 24;
 }
 
 inline void WriteLe32(void* p, uint32_t value)

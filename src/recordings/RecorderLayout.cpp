@@ -18,11 +18,11 @@ bool HasTag(std::span<const uint8_t> bytes, size_t offset, const char (&tag)[5])
 
 bool RecorderLayout::HasRecorderLayout(std::span<const uint8_t> header)
 {
-    return HasTag(header, 0, "RIFF") && HasTag(header, 8, "AVI ") && HasTag(header, 12, "LIST") &&
-           HasTag(header, 20, "hdrl") && HasTag(header, 24, "avih") && HasTag(header, 100, "strh") &&
-           HasTag(header, 108, "vids") && HasTag(header, 224, "strh") && HasTag(header, 232, "vids") &&
-           HasTag(header, 348, "strh") && HasTag(header, 356, "auds") && HasTag(header, 448, "strh") &&
-           HasTag(header, 456, "txts") && HasTag(header, 520, "LIST") && HasTag(header, 528, "movi");
+    return HasTag(header, 0, "RIFF") && HasTag(header, 8, "AVI ") && HasTag(header, 12, "LIST")
+           && HasTag(header, 20, "hdrl") && HasTag(header, 24, "avih") && HasTag(header, 100, "strh")
+           && HasTag(header, 108, "vids") && HasTag(header, 224, "strh") && HasTag(header, 232, "vids")
+           && HasTag(header, 348, "strh") && HasTag(header, 356, "auds") && HasTag(header, 448, "strh")
+           && HasTag(header, 456, "txts") && HasTag(header, 520, "LIST") && HasTag(header, 528, "movi");
 }
 
 QString RecorderLayout::BrokenFolderPath(const QString& documentsFolder)

@@ -12,11 +12,11 @@
 
 namespace RecorderLayout {
 
-constexpr uint64_t kMoviListOffset = 520;    // "LIST" of the movie data
-constexpr uint64_t kMoviTypeOffset = 528;    // "movi"; index offsets count from here
+constexpr uint64_t kMoviListOffset = 520;  // "LIST" of the movie data
+constexpr uint64_t kMoviTypeOffset = 528;  // "movi"; index offsets count from here
 constexpr uint64_t kFirstChunkOffset = 532;
-constexpr uint64_t kHeaderBytes = 532;       // every field a repair patches lies below
-constexpr uint64_t kMinimumFileSize = 540;   // the header plus one chunk header
+constexpr uint64_t kHeaderBytes = 532;                // every field a repair patches lies below
+constexpr uint64_t kMinimumFileSize = 540;            // the header plus one chunk header
 constexpr uint64_t kMaximumFileSize = 0xFFFFFFFFull;  // RIFF cannot describe more
 // Index entries a repair or a cut keeps in memory at most. A real recording
 // has some hundred thousand chunks at the very most; a file of millions of

@@ -64,18 +64,12 @@ QString RecordingEntry::FormatTimeText(int hour, int minute, int second)
 QString RecordingEntry::GetTypeName() const
 {
     switch (type) {
-    case RECORDING_EVENT:
-        return Common::GetResourceString(223);
-    case RECORDING_NORMAL:
-        return Common::GetResourceString(224);
-    case RECORDING_MOTION:
-        return Common::GetResourceString(288);
-    case RECORDING_PARKING_MOTION:
-        return Common::GetResourceString(301);
-    case RECORDING_UNKNOWN:
-        return QStringLiteral("Unknown");
-    default:
-        return {};
+    case RECORDING_EVENT: return Common::GetResourceString(223);
+    case RECORDING_NORMAL: return Common::GetResourceString(224);
+    case RECORDING_MOTION: return Common::GetResourceString(288);
+    case RECORDING_PARKING_MOTION: return Common::GetResourceString(301);
+    case RECORDING_UNKNOWN: return QStringLiteral("Unknown");
+    default: return {};
     }
 }
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -106,7 +106,8 @@ void RecordingFolderScanner::ScanDirectory(const QString& folder, const std::str
         bool isDirectory = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
         struct stat info {};
-        const bool needsStat = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN || (isDirectory && folderCandidate);
+        const bool needsStat =
+            entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN || (isDirectory && folderCandidate);
         if (needsStat) {
             if (stat(nativePath.c_str(), &info) != 0)
                 continue;  // a dangling link, or gone since the listing

@@ -129,7 +129,7 @@ std::unique_ptr<RepairFile> PosixRepairFileOps::OpenOriginal(const std::string& 
 }
 
 std::unique_ptr<RepairFile> PosixRepairFileOps::CreateTemporary(const std::string& folder, std::string& path,
-                                                               int& error)
+                                                                int& error)
 {
     auto file = std::make_unique<BackupFile>(ops);
     if (!file->Output().CreateUnique(folder, ".repair-")) {

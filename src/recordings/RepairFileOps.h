@@ -36,8 +36,7 @@ public:
     // The file to repair, read-write, never through a symlink.
     virtual std::unique_ptr<RepairFile> OpenOriginal(const std::string& path, int& error) = 0;
     // A new file of a fresh name in folder, created exclusively.
-    virtual std::unique_ptr<RepairFile> CreateTemporary(const std::string& folder, std::string& path,
-                                                        int& error) = 0;
+    virtual std::unique_ptr<RepairFile> CreateTemporary(const std::string& folder, std::string& path, int& error) = 0;
     // EEXIST when to exists: an existing file is never replaced.
     virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
     virtual int Remove(const std::string& path) = 0;

@@ -133,8 +133,8 @@ namespace {
 
 uint32_t CountEntries(const std::vector<RepairIndexEntry>& entries, const char (&id)[5])
 {
-    return uint32_t(std::count_if(entries.begin(), entries.end(),
-                                  [&](const RepairIndexEntry& e) { return IdEquals(e.id, id); }));
+    return uint32_t(
+        std::count_if(entries.begin(), entries.end(), [&](const RepairIndexEntry& e) { return IdEquals(e.id, id); }));
 }
 
 // The largest size among the entries of that id; 0 when there is none.

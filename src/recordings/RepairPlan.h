@@ -23,7 +23,6 @@ struct RepairIndexEntry {
 };
 static_assert(sizeof(RepairIndexEntry) == 16);
 
-
 // Walks the movie data chunk by chunk from 532, fed with the file's bytes in
 // ascending order (the copy's buffers, any size). Stops without an entry at a
 // header not wholly inside the file, an id that is not four ASCII letters,
@@ -70,8 +69,8 @@ struct HeaderPatch {
 struct RepairPlan {
     uint64_t oldLength = 0;
     uint64_t newLength = 0;
-    std::vector<uint8_t> tail;          // pad byte if any, "idx1", size, entries
-    std::vector<HeaderPatch> patches;   // all below RecorderLayout::kHeaderBytes
+    std::vector<uint8_t> tail;         // pad byte if any, "idx1", size, entries
+    std::vector<HeaderPatch> patches;  // all below RecorderLayout::kHeaderBytes
 
     // Applies the patches to a copy of the file's first kHeaderBytes bytes.
     std::vector<uint8_t> PatchedHeader(std::span<const uint8_t> header) const;

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct DriveListEntry {
-    QString text;     // label + "(" + root + ")"
+    QString text;  // label + "(" + root + ")"
     DriveInfo drive;
 };
 

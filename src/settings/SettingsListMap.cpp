@@ -19,7 +19,7 @@ constexpr std::array<QAnyStringView, 3> kVideoQualityTexts{u"Низкий уро
 constexpr std::array<QAnyStringView, 5> kSpeakerTexts{u"Отключено", u"Тихо", u"Нормально", u"Громко", u"Очень громко"};
 constexpr Texts4 kAutoParkingTexts{u"OFF", u"Низкий уровень", u"Средний уровень", u"Высокий уровень"};
 constexpr Texts4 kLcdBrightnessTexts{u"Низкий уровень", u"Средний уровень", u"Высокий уровень",
-                                    u"Очень высокий уровень"};
+                                     u"Очень высокий уровень"};
 constexpr std::array<QAnyStringView, 6> kPowerOffTimeTexts{u"3 ч", u"5 ч", u"10 ч", u"24 ч", u"48 ч", u"72 ч"};
 constexpr Texts4 kLcdOffTimeTexts{u"всегда", u"30сек", u"60сек", u"180сек"};
 constexpr Texts4 kCarVoltageTexts{u"11.5V", u"11.8V", u"12.1V", u"12.4V"};

@@ -36,8 +36,8 @@ void CAbout::OnInitDialog()
         okButton = new CMyBitmapButton(parent, this->images);
         return okButton;
     };
-    const ControlMap controls = DialogBuilder::Build(DialogTemplate::Get(static_cast<int>(AboutId::Template)), this,
-                                                     overrides);
+    const ControlMap controls =
+        DialogBuilder::Build(DialogTemplate::Get(static_cast<int>(AboutId::Template)), this, overrides);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(kSize);
     titleBitmap = images.Bitmap(kTitleBitmap);

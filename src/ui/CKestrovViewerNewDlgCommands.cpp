@@ -106,8 +106,8 @@ void CKestrovViewerNewDlg::OnBnClickedVideoRecordBtn()
                 services.notifier->Ask(destination + Common::GetResourceString(kCutDoneText), QString(),
                                        UserNotifier::Button::Yes | UserNotifier::Button::No, UserNotifier::Button::Yes);
             if (answer == UserNotifier::Button::Yes && !services.openFolder(choice->outputFolder)) {
-                services.notifier->ShowMessage(Common::GetResourceString(kOpenFolderFailedText) + QLatin1Char('\n') +
-                                               choice->outputFolder);
+                services.notifier->ShowMessage(Common::GetResourceString(kOpenFolderFailedText) + QLatin1Char('\n')
+                                               + choice->outputFolder);
             }
         }
     }
@@ -177,8 +177,8 @@ void CKestrovViewerNewDlg::BuildPrintReport(PrintReportData& record)
 
 QString CKestrovViewerNewDlg::MakeTempSnapshotPath(const QString& folder) const
 {
-    return Paths::Join(folder, QStringLiteral("tempVideoSnapshotFile") + MakeTimeSuffix(services.clock()) +
-                                   QStringLiteral(".png"));
+    return Paths::Join(folder, QStringLiteral("tempVideoSnapshotFile") + MakeTimeSuffix(services.clock())
+                                   + QStringLiteral(".png"));
 }
 
 // The front picture first, then the rear; each file goes once read.

@@ -53,10 +53,9 @@ constexpr int kSpeedStep = 1;
 
 void CKestrovViewerNewDlg::InitAccelerators()
 {
-    keyRouter = std::make_unique<KeyRouter>(*this, AcceleratorTable::Embedded(),
-                                            [this](int id, Qt::KeyboardModifiers modifiers) {
-                                                ExecuteCommand(id, modifiers);
-                                            });
+    keyRouter =
+        std::make_unique<KeyRouter>(*this, AcceleratorTable::Embedded(),
+                                    [this](int id, Qt::KeyboardModifiers modifiers) { ExecuteCommand(id, modifiers); });
     // The map's pane stays marked while it floats as a window of its own.
     keyRouter->MarkPane(playerPane->Widget());
     keyRouter->MarkPane(mapPane->Widget());

@@ -41,9 +41,7 @@ QStringList LocalPaths(const QMimeData* data)
 void CKestrovViewerNewDlg::update(int code, const MessageParam* payload)
 {
     switch (code) {
-    case SET_VIDEO_FILES:
-        HandOverParkedEntries();
-        break;
+    case SET_VIDEO_FILES: HandOverParkedEntries(); break;
     case VIDEO_PLAY:
     case VIDEO_PREVIOUS:
     case VIDEO_NEXT:
@@ -55,22 +53,15 @@ void CKestrovViewerNewDlg::update(int code, const MessageParam* payload)
         UiThread::Invoke([this] { EnableCaptureButtons(false); });
         Hub().ClearMessages();
         break;
-    case SET_CURRENT_VIDEO_INDEX:
-        Hub().SetCurrentIndex(payload->index);
-        break;
-    case CREATE_VIDEO_METADATA:
-        Hub().LoadCurrentVideoMetadata();
-        break;
-    case VIDEO_FRAME_POSITION_CHANGED:
-        Hub().SetPosition(payload->position);
-        break;
+    case SET_CURRENT_VIDEO_INDEX: Hub().SetCurrentIndex(payload->index); break;
+    case CREATE_VIDEO_METADATA: Hub().LoadCurrentVideoMetadata(); break;
+    case VIDEO_FRAME_POSITION_CHANGED: Hub().SetPosition(payload->position); break;
     case VIDEO_FILE_NOT_FOUND:
         // Shown on the UI thread later; the delivery goes on at once.
         services.notifier->PostMessage(Common::GetResourceString(kNotFoundText));
         UiThread::Invoke([this] { EnableCaptureButtons(false); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -84,8 +84,7 @@ CSaveVideoDialog::CSaveVideoDialog(QWidget* parent, ApplicationHub& hub, CutDial
     connect(endSlider, &CutSlider::releasedCapture, this, &CSaveVideoDialog::OnEndSliderReleased);
     connect(Control<QPushButton>(controls, CutDialogControl::Save), &QPushButton::clicked, this,
             &CSaveVideoDialog::OnBnClickedokbtn);
-    connect(Control<QPushButton>(controls, CutDialogControl::Cancel), &QPushButton::clicked, this,
-            &QDialog::reject);
+    connect(Control<QPushButton>(controls, CutDialogControl::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CSaveVideoDialog::~CSaveVideoDialog() = default;
@@ -260,8 +259,8 @@ bool CSaveVideoDialog::MakeOutputFileName(const QString& folder, const QString& 
 {
     outputFileName.clear();
     const QString extension = sourceFileName.right(3);
-    if (folder.isEmpty() || sourceFileName.isEmpty() ||
-        (extension != QLatin1String("mp4") && extension != QLatin1String("avi"))) {
+    if (folder.isEmpty() || sourceFileName.isEmpty()
+        || (extension != QLatin1String("mp4") && extension != QLatin1String("avi"))) {
         return false;
     }
     const QString base = sourceFileName.left(std::max<qsizetype>(sourceFileName.size() - 4, 0));

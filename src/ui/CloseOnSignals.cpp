@@ -24,8 +24,8 @@ extern "C" void WriteSignalByte(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
-    if (writeEnd >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    if (writeEnd >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(writeEnd, &byte, 1);
     errno = savedErrno;
 }
 

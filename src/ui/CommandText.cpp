@@ -67,17 +67,18 @@ ReportLines MakeReportLines(const std::optional<GpsFix>& fix, const std::optiona
                             const QString& dateText, const QString& timeText)
 {
     ReportLines lines;
-    lines.gSensor = Common::GetResourceString(kGSensorHeading) +
-                    (sample ? QStringLiteral(" : X= %1, Y= %2, Z= %3").arg(Fixed8(sample->x), Fixed8(sample->y),
-                                                                         Fixed8(sample->z))
-                            : QStringLiteral(" : X= N/A, Y= N/A, Z= N/A"));
+    lines.gSensor =
+        Common::GetResourceString(kGSensorHeading)
+        + (sample
+               ? QStringLiteral(" : X= %1, Y= %2, Z= %3").arg(Fixed8(sample->x), Fixed8(sample->y), Fixed8(sample->z))
+               : QStringLiteral(" : X= N/A, Y= N/A, Z= N/A"));
     lines.dateTime = Common::GetResourceString(kTimeHeading) + QStringLiteral(" : %1 %2").arg(dateText, timeText);
-    lines.speed = Common::GetResourceString(kSpeedHeading) +
-                  (fix ? QStringLiteral(" : %1 km/h").arg(Numbers::FormatFixed(fix->speed, 1)) : kNotAvailable);
-    lines.latitude = Common::GetResourceString(kLatitudeHeading) +
-                     (fix ? QStringLiteral(" : ") + Fixed8(fix->latitude) : kNotAvailable);
-    lines.longitude = Common::GetResourceString(kLongitudeHeading) +
-                      (fix ? QStringLiteral(" : ") + Fixed8(fix->longitude) : kNotAvailable);
+    lines.speed = Common::GetResourceString(kSpeedHeading)
+                  + (fix ? QStringLiteral(" : %1 km/h").arg(Numbers::FormatFixed(fix->speed, 1)) : kNotAvailable);
+    lines.latitude = Common::GetResourceString(kLatitudeHeading)
+                     + (fix ? QStringLiteral(" : ") + Fixed8(fix->latitude) : kNotAvailable);
+    lines.longitude = Common::GetResourceString(kLongitudeHeading)
+                      + (fix ? QStringLiteral(" : ") + Fixed8(fix->longitude) : kNotAvailable);
     return lines;
 }
 

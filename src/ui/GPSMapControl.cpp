@@ -89,10 +89,8 @@ void GPSMapControl::Create(QWidget* parent)
     Q_ASSERT(UiThread::IsUiThread());
     setParent(parent);
     DialogBuilder::Overrides overrides{
-        {PopupButton,
-         [this](QWidget* dialog, const DialogControl&) {
-             return popupButton = new CButtonStyle(dialog, services.images);
-         }},
+        {PopupButton, [this](QWidget* dialog,
+                             const DialogControl&) { return popupButton = new CButtonStyle(dialog, services.images); }},
     };
     if (!isPlaceholder) {
         overrides[Browser] = [this](QWidget* dialog, const DialogControl&) -> QWidget* {
@@ -178,9 +176,7 @@ void GPSMapControl::update(int code, const MessageParam* payload)
         });
         break;
     }
-    case VIDEO_END_REACHED:
-        UiThread::Invoke([this] { SetCoordinateLabels(kNoCoordinate, kNoCoordinate); });
-        break;
+    case VIDEO_END_REACHED: UiThread::Invoke([this] { SetCoordinateLabels(kNoCoordinate, kNoCoordinate); }); break;
     case VIDEO_METADATA_CREATED: {
         std::shared_ptr<RecordingEntry> entry = EntryAtCurrentIndex(hub);
         if (!entry)
@@ -208,8 +204,7 @@ void GPSMapControl::update(int code, const MessageParam* payload)
         });
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

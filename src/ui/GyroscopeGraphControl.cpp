@@ -127,8 +127,7 @@ void GyroscopeGraphControl::update(int code, const MessageParam* payload)
         if (const std::optional<MotionSample> sample = MotionSampleAtPosition(hub, payload->position))
             UiThread::Invoke([this, &sample] { SetSensorValueLabels(*sample); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -50,10 +50,8 @@ bool KeyRouter::SwallowedAtWindowLevel(const QKeyEvent& press)
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_F10:
-    case Qt::Key_Alt:
-        return true;
-    default:
-        return press.modifiers().testFlag(Qt::AltModifier);
+    case Qt::Key_Alt: return true;
+    default: return press.modifiers().testFlag(Qt::AltModifier);
     }
 }
 

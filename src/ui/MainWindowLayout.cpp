@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr int kSideWidth = 280;    // map and list
-constexpr int kSideRight = 285;    // their left edge, from the right
+constexpr int kSideWidth = 280;  // map and list
+constexpr int kSideRight = 285;  // their left edge, from the right
 constexpr int kToolbarX = 15;
 constexpr int kToolbarStep = 42;
 constexpr int kToolbarY = 9;

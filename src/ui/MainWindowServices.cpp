@@ -38,8 +38,8 @@ MainWindowServices MainWindowServices::ForProgram(ProgramOverrides overrides)
     };
     panes.makeMap = [](CKestrovViewerNewDlg& window) -> IMapSlot* {
         auto* map = new GPSMapControl(&window, window.Hub(), MapPaneServices::ForProgram([&window](const GpsFix& fix) {
-                                          window.OnMapPositionChange(fix);
-                                      }));
+            window.OnMapPositionChange(fix);
+        }));
         map->Create(&window);
         return map;
     };

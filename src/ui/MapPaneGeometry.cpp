@@ -14,14 +14,10 @@ MapPaneRects MapPaneLayout(int w, int h)
 {
     const int valueY = h - 23;
     return {
-        QRect(10, 11, 70, 20),
-        QRect(w - 40, 1, 33, 33),
-        QRect(2, 35, w - 4, h - 65),
-        QRect((w - 128) / 2, (h - 158) / 2, 128, 158),
-        QRect(20, valueY, 40, 13),
-        QRect(60, valueY, 90, 13),
-        QRect(150, valueY, 50, 13),
-        QRect(200, valueY, std::max(60, w - 202), 13),
+        QRect(10, 11, 70, 20),       QRect(w - 40, 1, 33, 33),
+        QRect(2, 35, w - 4, h - 65), QRect((w - 128) / 2, (h - 158) / 2, 128, 158),
+        QRect(20, valueY, 40, 13),   QRect(60, valueY, 90, 13),
+        QRect(150, valueY, 50, 13),  QRect(200, valueY, std::max(60, w - 202), 13),
     };
 }
 

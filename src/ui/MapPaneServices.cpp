@@ -39,8 +39,8 @@ MapPaneServices MapPaneServices::ForProgram(std::function<void(const GpsFix&)> p
     const QString tileUrl = MapTileUrl();
     const ProbeAddress address = ProbeAddressOf(tileUrl).value_or(ProbeAddress{});
     auto probe = std::make_shared<SystemNetProbe>(address.host, address.port);
-    MapPaneServices services{*probe, std::move(positionChange), ImageSource::Resources(), MapPagePath(), tileUrl,
-                             CExplorer1::Make};
+    MapPaneServices services{*probe,  std::move(positionChange), ImageSource::Resources(), MapPagePath(),
+                             tileUrl, CExplorer1::Make};
     services.ownedProbe = std::move(probe);
     return services;
 }

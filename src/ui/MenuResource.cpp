@@ -87,8 +87,8 @@ MenuResourceParse MenuResource::Parse(const QByteArray& bytes, const QString& fi
 const MenuResource& MenuResource::Embedded()
 {
     static const MenuResource menu = [] {
-        const QByteArray bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(kestrovMenus), static_cast<qsizetype>(kestrovMenusSize));
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(kestrovMenus),
+                                                         static_cast<qsizetype>(kestrovMenusSize));
         MenuResourceParse parsed = Parse(bytes, QStringLiteral("menus.tsv"));
         if (!parsed.menu)
             throw std::logic_error(parsed.error.toStdString());

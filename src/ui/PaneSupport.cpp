@@ -28,9 +28,8 @@ auto AtPosition(ApplicationHub& hub, float position, Lookup lookup)
 
 std::optional<MotionSample> MotionSampleAtPosition(ApplicationHub& hub, float position)
 {
-    return AtPosition(hub, position, [](const RecordingEntry& entry, float seconds) {
-        return entry.GetMotionSampleAt(seconds);
-    });
+    return AtPosition(hub, position,
+                      [](const RecordingEntry& entry, float seconds) { return entry.GetMotionSampleAt(seconds); });
 }
 
 std::optional<GpsFix> GpsFixAtPosition(ApplicationHub& hub, float position)

@@ -26,8 +26,7 @@ std::optional<CutChoice> ProgramCommandDialogs::RunCutDialog(QWidget* owner,
     dialog.recording = std::move(entry);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return CutChoice{dialog.GetOutputFileName(), dialog.GetOutputFolder(), dialog.GetStartTime(),
-                     dialog.GetEndTime()};
+    return CutChoice{dialog.GetOutputFileName(), dialog.GetOutputFolder(), dialog.GetStartTime(), dialog.GetEndTime()};
 }
 
 bool ProgramCommandDialogs::PrintReport(QWidget* owner, const PrintReportData& record)

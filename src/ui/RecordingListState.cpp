@@ -26,9 +26,8 @@ constexpr std::array<ButtonLooks, 4> kLooks{{
 
 const ButtonLooks& LooksOf(FilterButton button)
 {
-    return *std::find_if(kLooks.begin(), kLooks.end(), [button](const ButtonLooks& looks) {
-        return looks.button == button;
-    });
+    return *std::find_if(kLooks.begin(), kLooks.end(),
+                         [button](const ButtonLooks& looks) { return looks.button == button; });
 }
 
 }  // namespace
@@ -77,8 +76,8 @@ int RecordingListState::FindRow(int number, int filter) const
     if (filter < 1 || filter > 4)
         return number - 1;
     const ListEntries& entries = EntriesFor(filter);
-    const auto at = std::find_if(entries.begin(), entries.end(),
-                                 [number](const auto& entry) { return entry->number == number; });
+    const auto at =
+        std::find_if(entries.begin(), entries.end(), [number](const auto& entry) { return entry->number == number; });
     return at == entries.end() ? -1 : static_cast<int>(at - entries.begin());
 }
 

@@ -62,9 +62,9 @@ QString ReportLayout::TimeText(const QDateTime& time)
 {
     const QDate date = time.date();
     const QTime clock = time.time();
-    return Numbers::FormatInt(date.year()) + u'-' + Numbers::FormatInt(date.month()) + u'-' +
-           Numbers::FormatInt(date.day()) + QStringLiteral("  ") + FormatTwoDigits(clock.hour()) + u':' +
-           FormatTwoDigits(clock.minute()) + u':' + FormatTwoDigits(clock.second()) + u' ';
+    return Numbers::FormatInt(date.year()) + u'-' + Numbers::FormatInt(date.month()) + u'-'
+           + Numbers::FormatInt(date.day()) + QStringLiteral("  ") + FormatTwoDigits(clock.hour()) + u':'
+           + FormatTwoDigits(clock.minute()) + u':' + FormatTwoDigits(clock.second()) + u' ';
 }
 
 int ReportLayout::CellHeight(ReportFont font)
@@ -233,8 +233,8 @@ void ReportLayout::DrawFooter(ReportPage& page, int pageNumber) const
     const int flags = kLineFlags | Qt::TextDontClip;
     // The footer band is the bottom 2h of the page.
     const QPoint origin(-metrics.charWidth, 2 * metrics.lineHeight - pageHeight);
-    const QString number = QStringLiteral("Page ") + Numbers::FormatInt(pageNumber) + QStringLiteral(" of ") +
-                           Numbers::FormatInt(PageCount(streamCount));
+    const QString number = QStringLiteral("Page ") + Numbers::FormatInt(pageNumber) + QStringLiteral(" of ")
+                           + Numbers::FormatInt(PageCount(streamCount));
     page.operations.push_back(
         {ReportFont::Band, band, flags | Qt::AlignLeft, Text(kCompanyLine), ReportImage::None, origin});
     page.operations.push_back({ReportFont::Band, band, flags | Qt::AlignRight, number, ReportImage::None, origin});

@@ -20,9 +20,9 @@ enum class ReportImage { None, Channel1, Channel2, Map };
 
 struct ReportOperation {
     ReportFont font = ReportFont::Text;
-    QRect rect;  // in the window that origin sets
+    QRect rect;     // in the window that origin sets
     int flags = 0;  // Qt::AlignmentFlag | Qt::TextFlag
-    QString text;  // a text, when image is None
+    QString text;   // a text, when image is None
     ReportImage image = ReportImage::None;
     QPoint windowOrigin;  // the logical point at the page's top left
 };

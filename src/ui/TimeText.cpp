@@ -18,8 +18,8 @@ QString FormatSeconds(int seconds)
     if (seconds < 0) {
         return QStringLiteral("00:00:00");
     }
-    return FormatTwoDigits(seconds / 3600) + u':' + FormatTwoDigits(seconds % 3600 / 60) + u':' +
-           FormatTwoDigits(seconds % 60);
+    return FormatTwoDigits(seconds / 3600) + u':' + FormatTwoDigits(seconds % 3600 / 60) + u':'
+           + FormatTwoDigits(seconds % 60);
 }
 
 uint32_t ParseTimeText(const QString& text)

@@ -45,7 +45,8 @@ VideoListControl::VideoListControl(QWidget* parent, ApplicationHub& hub, const I
     client = new QWidget(this);
     client->move(1, 1);
     DialogBuilder::Overrides overrides{
-        {List, [this](QWidget* dialog, const DialogControl&) { return list = new CSkinListCtrl(dialog, this->images); }},
+        {List,
+         [this](QWidget* dialog, const DialogControl&) { return list = new CSkinListCtrl(dialog, this->images); }},
     };
     for (FilterButton button : kFilterButtons) {
         overrides[static_cast<int>(button)] = [this](QWidget* dialog, const DialogControl&) {
@@ -134,8 +135,7 @@ void VideoListControl::update(int code, const MessageParam*)
         hub.ClearVideoFiles();
         UiThread::Invoke([this] { OnFileNotFound(); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -50,12 +50,11 @@ TEST(SliderMappingTest, PositionAndPixel)
         int x, posAtX;   // PixelToPos(x) = posAtX
     };
     const Case cases[] = {
-        {{200, 0, 0, 0, 100}, 25, 50, 50, 25},
-        {{200, 5, 5, 0, 100}, 50, 100, 100, 50},
-        {{200, 5, 5, 0, 100}, 0, 5, 4, 0},       // truncated toward zero
-        {{200, 5, 5, 50, 50}, 50, 5, 120, 50},   // empty range: no division by zero
-        {{10, 5, 5, 0, 100}, 40, 5, 7, 0},       // no usable length
-        {{0, 5, 5, 20, 100}, 60, 0, 3, 20},      // before the images: negative length
+        {{200, 0, 0, 0, 100}, 25, 50, 50, 25}, {{200, 5, 5, 0, 100}, 50, 100, 100, 50},
+        {{200, 5, 5, 0, 100}, 0, 5, 4, 0},      // truncated toward zero
+        {{200, 5, 5, 50, 50}, 50, 5, 120, 50},  // empty range: no division by zero
+        {{10, 5, 5, 0, 100}, 40, 5, 7, 0},      // no usable length
+        {{0, 5, 5, 20, 100}, 60, 0, 3, 20},     // before the images: negative length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m.width << " " << c.m.marginLeft << " " << c.m.rangeMin);

@@ -116,9 +116,18 @@ inline void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton
     QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &event);
 }
-inline void Press(QWidget& w, QPoint at) { Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton); }
-inline void Release(QWidget& w, QPoint at) { Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton); }
-inline void DoubleClick(QWidget& w, QPoint at) { Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton); }
+inline void Press(QWidget& w, QPoint at)
+{
+    Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+}
+inline void Release(QWidget& w, QPoint at)
+{
+    Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+inline void DoubleClick(QWidget& w, QPoint at)
+{
+    Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+}
 inline void Move(QWidget& w, QPoint at, bool held = true)
 {
     QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(w.mapToGlobal(at)), Qt::NoButton,
@@ -137,8 +146,8 @@ inline void Key(QWidget& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 }
 inline void Wheel(QWidget& w, QPoint at)
 {
-    QWheelEvent event(QPointF(at), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(at), QPointF(w.mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&w, &event);
 }
 

@@ -49,9 +49,11 @@ TEST_F(ListGraphScreenshots, ListPreview)
         list.InsertColumn(column, QString::fromUtf8(headings[column]), int(widths[column] * u));
     const char* types[] = {"Событие", "Обычный", "Движение"};
     for (int row = 0; row < 20; ++row) {
-        const QString time = QStringLiteral("%1:%2:00").arg(9 + row / 6, 2, 10, QLatin1Char('0')).arg((row * 10) % 60, 2, 10, QLatin1Char('0'));
-        list.InsertItem(row, {Numbers::FormatInt(row + 1), QStringLiteral("2026-12-10"), time,
-                              QString::fromUtf8(types[row % 3])});
+        const QString time = QStringLiteral("%1:%2:00")
+                                 .arg(9 + row / 6, 2, 10, QLatin1Char('0'))
+                                 .arg((row * 10) % 60, 2, 10, QLatin1Char('0'));
+        list.InsertItem(
+            row, {Numbers::FormatInt(row + 1), QStringLiteral("2026-12-10"), time, QString::fromUtf8(types[row % 3])});
     }
     list.InitSkin();
     list.SetUserClicked(false);

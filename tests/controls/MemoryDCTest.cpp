@@ -1,6 +1,6 @@
+#include "controls/MemoryDC.h"
 #include "ControlsTestSupport.h"
 #include "controls/CPicture.h"
-#include "controls/MemoryDC.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -44,9 +44,8 @@ TEST(ThumbTopTest, FollowsThePositionWithinItsTravel)
         int h, pos, limit, expected;
     };
     const Case cases[] = {
-        {200, 0, 10, 36},   {200, 5, 10, 91},      {200, 10, 10, 146}, {200, 11, 10, 146},
-        {200, 3, 0, 36},    {80, 0, 10, 36},       {80, 5, 10, 36},    {200, 1000000000, 1, 146},
-        {200, -5, 10, 36},
+        {200, 0, 10, 36}, {200, 5, 10, 91}, {200, 10, 10, 146},        {200, 11, 10, 146}, {200, 3, 0, 36},
+        {80, 0, 10, 36},  {80, 5, 10, 36},  {200, 1000000000, 1, 146}, {200, -5, 10, 36},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scrollbar::ThumbTopFor(c.h, c.pos, c.limit), c.expected)

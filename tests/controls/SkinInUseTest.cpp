@@ -110,11 +110,14 @@ constexpr int kW = 1065;
 
 Scene Toolbar()
 {
-    Scene scene{std::make_unique<Backdrop>(QSize(kW, 60), [](QPainter& p, QSize s) {
-        p.fillRect(QRect(QPoint(0, 0), s), QColor(59, 59, 59));
-        gdi::Stretch(p, QRect(0, 0, s.width(), 46), Bitmap(108), Bitmap(108).rect());
-        gdi::Copy(p, QPoint(0, 0), Bitmap(350), QRect(0, 0, Bitmap(350).width(), 46));
-    }), {}};
+    Scene scene{
+        std::make_unique<Backdrop>(QSize(kW, 60),
+                                   [](QPainter& p, QSize s) {
+                                       p.fillRect(QRect(QPoint(0, 0), s), QColor(59, 59, 59));
+                                       gdi::Stretch(p, QRect(0, 0, s.width(), 46), Bitmap(108), Bitmap(108).rect());
+                                       gdi::Copy(p, QPoint(0, 0), Bitmap(350), QRect(0, 0, Bitmap(350).width(), 46));
+                                   }),
+        {}};
     const Look looks[] = {{194, 195, 196}, {208, 209, 211}, {204, 205, 207}, {200, 201, 203},
                           {197, 198, 199}, {191, 192, 193}, {188, 189, 190}};
     for (int i = 0; i < 7; ++i)
@@ -126,10 +129,13 @@ Scene Toolbar()
 Scene PlayerPane(int volume = 50, int brightness = 50, int position = 3300)
 {
     const int H = 300, cx = kW / 2 - 360, labelY = H - 235, sliderY = H - 215;
-    Scene scene{std::make_unique<Backdrop>(QSize(kW, H), [](QPainter& p, QSize s) {
-        p.fillRect(QRect(QPoint(0, 0), s), Qt::black);
-        gdi::Stretch(p, QRect(0, s.height() - 55, s.width(), 55), Bitmap(107), Bitmap(107).rect());
-    }), {}};
+    Scene scene{std::make_unique<Backdrop>(QSize(kW, H),
+                                           [](QPainter& p, QSize s) {
+                                               p.fillRect(QRect(QPoint(0, 0), s), Qt::black);
+                                               gdi::Stretch(p, QRect(0, s.height() - 55, s.width(), 55), Bitmap(107),
+                                                            Bitmap(107).rect());
+                                           }),
+                {}};
     const Look transport[] = {{228, 229, 231}, {232, 233, 235}, {220, 221, 223}, {212, 213, 215}, {216, 217, 219}};
     const int offsets[] = {0, 32, 71, 109, 141};
     for (int i = 0; i < 5; ++i)
@@ -159,20 +165,26 @@ Scene PlayerPane(int volume = 50, int brightness = 50, int position = 3300)
 
 Scene MapStrip()
 {
-    Scene scene{std::make_unique<Backdrop>(QSize(280, 60), [](QPainter& p, QSize s) {
-        p.fillRect(QRect(QPoint(0, 0), s), QColor(51, 51, 51));
-        gdi::Stretch(p, QRect(0, -1, s.width(), 34), Bitmap(152), Bitmap(152).rect());
-    }), {}};
+    Scene scene{std::make_unique<Backdrop>(QSize(280, 60),
+                                           [](QPainter& p, QSize s) {
+                                               p.fillRect(QRect(QPoint(0, 0), s), QColor(51, 51, 51));
+                                               gdi::Stretch(p, QRect(0, -1, s.width(), 34), Bitmap(152),
+                                                            Bitmap(152).rect());
+                                           }),
+                {}};
     scene.IconButton(QRect(280 - 40, 1, 33, 33), 152, {102, 236, 236});
     return scene;
 }
 
 Scene ListStrip()
 {
-    Scene scene{std::make_unique<Backdrop>(QSize(280, 60), [](QPainter& p, QSize s) {
-        p.fillRect(QRect(QPoint(0, 0), s), QColor(51, 51, 51));
-        gdi::Stretch(p, QRect(0, 0, s.width(), 33), Bitmap(152), Bitmap(152).rect());
-    }), {}};
+    Scene scene{std::make_unique<Backdrop>(QSize(280, 60),
+                                           [](QPainter& p, QSize s) {
+                                               p.fillRect(QRect(QPoint(0, 0), s), QColor(51, 51, 51));
+                                               gdi::Stretch(p, QRect(0, 0, s.width(), 33), Bitmap(152),
+                                                            Bitmap(152).rect());
+                                           }),
+                {}};
     scene.BitmapButton(QPoint(85, 5), 128, 0);
     scene.BitmapButton(QPoint(133, 5), 139, 0);
     scene.BitmapButton(QPoint(181, 5), 138, 0);
@@ -182,10 +194,12 @@ Scene ListStrip()
 
 Scene About()
 {
-    Scene scene{std::make_unique<Backdrop>(QSize(291, 140), [](QPainter& p, QSize s) {
-        p.fillRect(QRect(QPoint(0, 0), s), QColor(75, 75, 75));
-        gdi::Stretch(p, QRect(0, 0, 291, 28), Bitmap(101), Bitmap(101).rect());
-    }), {}};
+    Scene scene{std::make_unique<Backdrop>(QSize(291, 140),
+                                           [](QPainter& p, QSize s) {
+                                               p.fillRect(QRect(QPoint(0, 0), s), QColor(75, 75, 75));
+                                               gdi::Stretch(p, QRect(0, 0, 291, 28), Bitmap(101), Bitmap(101).rect());
+                                           }),
+                {}};
     scene.BitmapButton(QPoint(200, 100), 104, 105);
     return scene;
 }
@@ -252,18 +266,19 @@ struct IconLook {
 };
 
 const IconLook kIconLooks[] = {
-    {{194, 195, 196}, 0, 108},   {{208, 209, 211}, 210, 108}, {{204, 205, 207}, 206, 108},
-    {{200, 201, 203}, 202, 108}, {{197, 198, 199}, 0, 108},   {{191, 192, 193}, 0, 108},
-    {{188, 189, 190}, 0, 108},   {{228, 229, 231}, 230, 107}, {{232, 233, 235}, 234, 107},
-    {{220, 221, 223}, 226, 107}, {{224, 225, 227}, 226, 107}, {{212, 213, 215}, 214, 107},
-    {{216, 217, 219}, 218, 107}, {{347, 348, 349}, 0, 107},   {{102, 236, 236}, 237, 152},
-    {{341, 342, 342}, 343, 152},
+    {{194, 195, 196}, 0, 108},   {{208, 209, 211}, 210, 108}, {{204, 205, 207}, 206, 108}, {{200, 201, 203}, 202, 108},
+    {{197, 198, 199}, 0, 108},   {{191, 192, 193}, 0, 108},   {{188, 189, 190}, 0, 108},   {{228, 229, 231}, 230, 107},
+    {{232, 233, 235}, 234, 107}, {{220, 221, 223}, 226, 107}, {{224, 225, 227}, 226, 107}, {{212, 213, 215}, 214, 107},
+    {{216, 217, 219}, 218, 107}, {{347, 348, 349}, 0, 107},   {{102, 236, 236}, 237, 152}, {{341, 342, 342}, 343, 152},
 };
 
 // The plain colour behind an icon on its background image.
 QRgb BackgroundColour(int background)
 {
-    return Bitmap(background).pixel(background == 152 ? QPoint(0, 1) : background == 107 ? QPoint(3, 8) : QPoint(15, 9));
+    return Bitmap(background)
+        .pixel(background == 152   ? QPoint(0, 1)
+               : background == 107 ? QPoint(3, 8)
+                                   : QPoint(15, 9));
 }
 
 class SkinInUseTest : public ::testing::Test {
@@ -275,7 +290,9 @@ using SkinInUseScreenshots = SkinInUseTest;
 // The colour an image stands on in the sheet.
 QColor SheetColour(int n, SkinKind kind)
 {
-    const auto in = [n](std::initializer_list<int> list) { return std::find(list.begin(), list.end(), n) != list.end(); };
+    const auto in = [n](std::initializer_list<int> list) {
+        return std::find(list.begin(), list.end(), n) != list.end();
+    };
     if (kind == SkinKind::Png)
         return QColor(51, 51, 51);
     if (kind == SkinKind::Icon)
@@ -319,9 +336,11 @@ QImage Sheet()
     QPainter painter(&sheet);
     for (const auto& [cell, e] : cells) {
         painter.fillRect(cell, SheetColour(e.number, e.kind));
-        QImage image = e.kind == SkinKind::Bitmap ? Bitmap(e.number)
-                       : e.kind == SkinKind::Icon ? Icon(e.number)
-                                                  : QImage::fromData(ResourceManager::GetInstance().GetRes(e.number, QStringLiteral("PNG")), "PNG");
+        QImage image =
+            e.kind == SkinKind::Bitmap ? Bitmap(e.number)
+            : e.kind == SkinKind::Icon
+                ? Icon(e.number)
+                : QImage::fromData(ResourceManager::GetInstance().GetRes(e.number, QStringLiteral("PNG")), "PNG");
         if (e.number == 185 || e.number == 186)
             image = gdi::KeyToAlpha(image, gdi::Rgb(255, 0, 255));
         if ((e.number >= 157 && e.number <= 166) || e.number == 127)

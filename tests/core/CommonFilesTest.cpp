@@ -38,10 +38,14 @@ TEST_F(CommonFiles, ListsEverythingSubFolderContentsFirstAndEntersNoDottedOrLink
 {
     const QStringList found = Common::FindFiles(base);
     const QString sub = base + QStringLiteral("/sub");
-    QStringList expected{base + QStringLiteral("/."),        base + QStringLiteral("/.."),
-                         base + QStringLiteral("/file.txt"), sub + QStringLiteral("/."),
-                         sub + QStringLiteral("/.."),        sub + QStringLiteral("/inner.txt"),
-                         sub,                                base + QStringLiteral("/a.b"),
+    QStringList expected{base + QStringLiteral("/."),
+                         base + QStringLiteral("/.."),
+                         base + QStringLiteral("/file.txt"),
+                         sub + QStringLiteral("/."),
+                         sub + QStringLiteral("/.."),
+                         sub + QStringLiteral("/inner.txt"),
+                         sub,
+                         base + QStringLiteral("/a.b"),
                          base + QStringLiteral("/loop")};
     EXPECT_EQ(found.size(), expected.size());
     QStringList sortedFound = found;
@@ -75,8 +79,8 @@ TEST_F(CommonFiles, ABindMountBackUpTheTreeIsEnteredOnce)
     }
     const QString back = base + QStringLiteral("/sub/back");
     ASSERT_TRUE(QDir().mkpath(back));
-    if (mount(QFile::encodeName(base).constData(), QFile::encodeName(back).constData(), nullptr, MS_BIND,
-              nullptr) != 0) {
+    if (mount(QFile::encodeName(base).constData(), QFile::encodeName(back).constData(), nullptr, MS_BIND, nullptr)
+        != 0) {
         GTEST_SKIP() << "bind mounts not allowed";
     }
     const QStringList found = Common::FindFiles(base);
@@ -125,8 +129,8 @@ TEST_F(CommonFileNames, LogsExactlyThePathsFound)
     EXPECT_EQ(Common::GetFileNames(), QString());
     QByteArray expected;
     for (const QString& path : found) {
-        expected += Text8::Encode(QStringLiteral("2024-03-04 05:06:07\t[Common]\t[GetFileNames]\t") + path
-                                  + QLatin1Char('\n'));
+        expected +=
+            Text8::Encode(QStringLiteral("2024-03-04 05:06:07\t[Common]\t[GetFileNames]\t") + path + QLatin1Char('\n'));
     }
     EXPECT_EQ(ReadFileBytes(LogPath()), expected);
     EXPECT_EQ(notifier.Count(), 0u);

@@ -39,7 +39,8 @@ TEST_P(CommonIsNumber, AsciiDigitsOnly)
     EXPECT_EQ(Common::IsNumber(GetParam().text), GetParam().number) << GetParam().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommonIsNumber,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommonIsNumber,
     ::testing::Values(NumberCase{QString(), false}, NumberCase{QStringLiteral("007"), true},
                       NumberCase{QStringLiteral("0123456789"), true}, NumberCase{QStringLiteral("-3"), false},
                       NumberCase{QStringLiteral("1.5"), false}, NumberCase{QStringLiteral(" 1"), false},

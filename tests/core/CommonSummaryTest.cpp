@@ -41,16 +41,16 @@ TEST_F(CommonSummary, MemoryStatusIsTheNineLinesByteForByte)
                           "CommitLimit:    10000000 kB\n"
                           "Committed_AS:    6000000 kB\n");
     Write("proc/self/status", "Name:\tviewer\nVmSize:\t  200000 kB\n");
-    const QString expected = QStringLiteral(
-        "The MEMORYSTATUS structure is 56 bytes long.\n"
-        "                   \tIt should be 32.\n"
-        "                   \tThere is 75 percent of memory in use.\n"
-        "                   \tThere are 16384000 total Kbytes of physical memory.\n"
-        "                   \tThere are 4096000 free Kbytes of physical memory.\n"
-        "                   \tThere are 10000000 total Kbytes of paging file.\n"
-        "                   \tThere are 4000000 free Kbytes of paging file.\n"
-        "                   \tThere are 137438953472 total Kbytes of virtual memory.\n"
-        "                   \tThere are 137438753472 free Kbytes of virtual memory.");
+    const QString expected =
+        QStringLiteral("The MEMORYSTATUS structure is 56 bytes long.\n"
+                       "                   \tIt should be 32.\n"
+                       "                   \tThere is 75 percent of memory in use.\n"
+                       "                   \tThere are 16384000 total Kbytes of physical memory.\n"
+                       "                   \tThere are 4096000 free Kbytes of physical memory.\n"
+                       "                   \tThere are 10000000 total Kbytes of paging file.\n"
+                       "                   \tThere are 4000000 free Kbytes of paging file.\n"
+                       "                   \tThere are 137438953472 total Kbytes of virtual memory.\n"
+                       "                   \tThere are 137438753472 free Kbytes of virtual memory.");
     EXPECT_EQ(Common::GetMemoryStatus(Info()), expected);
 }
 
@@ -99,10 +99,11 @@ TEST_P(CommonCpuType, ThePartsTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommonCpuType,
-    ::testing::Values(CpuTypeCase{386, 3, "Intel 386"}, CpuTypeCase{486, 4, "Intel 486"},
-                      CpuTypeCase{586, 6, "Intel Pentium (II/Pro)"}, CpuTypeCase{586, 5, "Intel Pentium"},
-                      CpuTypeCase{586, 15, "Intel Pentium"}, CpuTypeCase{8664, 6, "알 수 없는 시스템"},
-                      CpuTypeCase{0, 0, "알 수 없는 시스템"}));
+                         ::testing::Values(CpuTypeCase{386, 3, "Intel 386"}, CpuTypeCase{486, 4, "Intel 486"},
+                                           CpuTypeCase{586, 6, "Intel Pentium (II/Pro)"},
+                                           CpuTypeCase{586, 5, "Intel Pentium"}, CpuTypeCase{586, 15, "Intel Pentium"},
+                                           CpuTypeCase{8664, 6, "알 수 없는 시스템"},
+                                           CpuTypeCase{0, 0, "알 수 없는 시스템"}));
 
 TEST(CommonSystem, TheRunningSystemGivesTexts)
 {

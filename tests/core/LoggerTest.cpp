@@ -84,16 +84,11 @@ TEST_P(LoggerFilter, WritesOnlyCallsThatPassAllThreeSwitches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoggerFilter,
-    ::testing::Values(FilterCase{true, 3, 3, 3, 3, true},
-                      FilterCase{true, 3, 3, 3, 5, false},
-                      FilterCase{true, 3, 3, 2, 3, false},
-                      FilterCase{true, 3, 3, 3, 1, true},
-                      FilterCase{true, 3, 5, 3, 5, true},
-                      FilterCase{true, 3, 5, 3, 6, false},
-                      FilterCase{true, 2, 3, 2, 3, true},
-                      FilterCase{true, 2, 3, 3, 3, false},
-                      FilterCase{false, 3, 3, 3, 3, false},
-                      FilterCase{false, 3, 5, 3, 1, false}));
+                         ::testing::Values(FilterCase{true, 3, 3, 3, 3, true}, FilterCase{true, 3, 3, 3, 5, false},
+                                           FilterCase{true, 3, 3, 2, 3, false}, FilterCase{true, 3, 3, 3, 1, true},
+                                           FilterCase{true, 3, 5, 3, 5, true}, FilterCase{true, 3, 5, 3, 6, false},
+                                           FilterCase{true, 2, 3, 2, 3, true}, FilterCase{true, 2, 3, 3, 3, false},
+                                           FilterCase{false, 3, 3, 3, 3, false}, FilterCase{false, 3, 5, 3, 1, false}));
 
 TEST_F(LoggerTest, WritesTheExactBytesOfEachHeadForm)
 {
@@ -103,12 +98,12 @@ TEST_F(LoggerTest, WritesTheExactBytesOfEachHeadForm)
     logger.Log(QString(QChar(0xE9)), QStringLiteral("Orphan"), QString(), 3, 3);
     logger.Log(QString::fromUtf8("Д|\xF0\x9F\x98\x80"), QString(), QString(), 3, 3);
 
-    EXPECT_EQ(ReadAll(kNoonFile),
-              QByteArray("2024-01-02 12:34:56\t[CMainWnd]\t[OnClose]\tLog End\r\n\r\n"
-                         "2024-01-02 12:34:56\t[init]\t%s %d\r\n"
-                         "2024-01-02 12:34:56\t\xE9\r\n"
-                         "2024-01-02 12:34:56\t?|?\r\n"));
-    EXPECT_EQ(QDir(QStringLiteral("LOG")).entryList(QDir::Files), QStringList{QStringLiteral("core_tests 20240102.log")});
+    EXPECT_EQ(ReadAll(kNoonFile), QByteArray("2024-01-02 12:34:56\t[CMainWnd]\t[OnClose]\tLog End\r\n\r\n"
+                                             "2024-01-02 12:34:56\t[init]\t%s %d\r\n"
+                                             "2024-01-02 12:34:56\t\xE9\r\n"
+                                             "2024-01-02 12:34:56\t?|?\r\n"));
+    EXPECT_EQ(QDir(QStringLiteral("LOG")).entryList(QDir::Files),
+              QStringList{QStringLiteral("core_tests 20240102.log")});
 }
 
 TEST_F(LoggerTest, LinesOnEitherSideOfMidnightGoToTheirOwnDaysFiles)

@@ -9,8 +9,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -27,7 +27,8 @@ TEST_P(NumbersParse, DigitsOnlySaturating)
     EXPECT_EQ(Numbers::ParseDecimal(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumbersParse,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumbersParse,
     ::testing::Values(ParseCase{QStringLiteral("0"), 0}, ParseCase{QStringLiteral("007"), 7},
                       ParseCase{QStringLiteral("2147483647"), 2147483647},
                       ParseCase{QStringLiteral("2147483648"), 2147483647},
@@ -35,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumbersParse,
                       ParseCase{QStringLiteral("99999999999999999999999999"), 2147483647},
                       ParseCase{QString(), std::nullopt}, ParseCase{QStringLiteral("-3"), std::nullopt},
                       ParseCase{QStringLiteral("+3"), std::nullopt}, ParseCase{QStringLiteral(" 1"), std::nullopt},
-                      ParseCase{QStringLiteral("1.5"), std::nullopt},
-                      ParseCase{QString(QChar(0x0661)), std::nullopt},
+                      ParseCase{QStringLiteral("1.5"), std::nullopt}, ParseCase{QString(QChar(0x0661)), std::nullopt},
                       ParseCase{QString(QChar(0xFF11)), std::nullopt},
                       ParseCase{QString(QChar(0x0131)), std::nullopt}));
 
@@ -57,8 +57,8 @@ std::string Printf(double value, int decimals)
 
 TEST(Numbers, FormatFixedEqualsCLocalePrintf)
 {
-    const double values[] = {2.394, 2.395, 2.385, 0.005, 0.015, 0.125, 0.375, 1.0 / 3, -1.005, -0.0,
-                             0, 12345.6789, 1e15 + 0.5, 2.5, 3.5, 99.995, 1e-7};
+    const double values[] = {2.394, 2.395, 2.385,      0.005,      0.015, 0.125, 0.375,  1.0 / 3, -1.005,
+                             -0.0,  0,     12345.6789, 1e15 + 0.5, 2.5,   3.5,   99.995, 1e-7};
     for (double value : values) {
         for (int decimals : {0, 1, 2, 3, 6}) {
             EXPECT_EQ(Numbers::FormatFixed(value, decimals).toStdString(), Printf(value, decimals))
@@ -74,9 +74,10 @@ TEST(Numbers, FormatShortestReadsBackAsTheSameDouble)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{127.0, "127"},       {37.5 - 0.0001, "37.4999"}, {-33.8688, "-33.8688"}, {0.1, "0.1"},
-                 {-0.0, "-0"},         {1e300, "1e+300"},         {5e-324, "5e-324"},     {1.0 / 3, "0.3333333333333333"},
-                 {std::nan(""), "nan"}, {-HUGE_VAL, "-inf"}};
+    } cases[] = {
+        {127.0, "127"},        {37.5 - 0.0001, "37.4999"}, {-33.8688, "-33.8688"}, {0.1, "0.1"},
+        {-0.0, "-0"},          {1e300, "1e+300"},          {5e-324, "5e-324"},     {1.0 / 3, "0.3333333333333333"},
+        {std::nan(""), "nan"}, {-HUGE_VAL, "-inf"}};
     for (const auto& c : cases) {
         const QString text = Numbers::FormatShortest(c.value);
         EXPECT_EQ(text.toStdString(), c.text);
@@ -101,8 +102,9 @@ const char* UseCommaLocale(QTemporaryDir& scratch, std::optional<testsupport::Sc
         return nullptr;
     }
     QProcess localedef;
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                  QStringLiteral("UTF-8"), scratch.path() + QStringLiteral("/de_DE.UTF-8")});
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     scratch.path() + QStringLiteral("/de_DE.UTF-8")});
     if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
         return nullptr;
     }

@@ -60,11 +60,11 @@ TEST(OleDateTime, RejectsImpossibleParts)
         bool valid;
     };
     const Case cases[] = {
-        {2013, 2, 29, 0, 0, 0, false}, {2012, 2, 29, 0, 0, 0, true},   {2000, 2, 29, 0, 0, 0, true},
-        {1900, 2, 29, 0, 0, 0, false}, {2013, 13, 1, 0, 0, 0, false},  {2013, 0, 1, 0, 0, 0, false},
-        {2013, 1, 32, 0, 0, 0, false}, {2013, 4, 31, 0, 0, 0, false},  {2013, 1, 0, 0, 0, 0, false},
-        {2013, 1, 1, 24, 0, 0, false}, {2013, 1, 1, 0, 60, 0, false},  {2013, 1, 1, 0, 0, 60, false},
-        {2013, 1, 1, -1, 0, 0, false}, {99, 12, 31, 0, 0, 0, false},   {10000, 1, 1, 0, 0, 0, false},
+        {2013, 2, 29, 0, 0, 0, false}, {2012, 2, 29, 0, 0, 0, true},  {2000, 2, 29, 0, 0, 0, true},
+        {1900, 2, 29, 0, 0, 0, false}, {2013, 13, 1, 0, 0, 0, false}, {2013, 0, 1, 0, 0, 0, false},
+        {2013, 1, 32, 0, 0, 0, false}, {2013, 4, 31, 0, 0, 0, false}, {2013, 1, 0, 0, 0, 0, false},
+        {2013, 1, 1, 24, 0, 0, false}, {2013, 1, 1, 0, 60, 0, false}, {2013, 1, 1, 0, 0, 60, false},
+        {2013, 1, 1, -1, 0, 0, false}, {99, 12, 31, 0, 0, 0, false},  {10000, 1, 1, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OleDateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s).IsValid(), c.valid)

@@ -46,10 +46,7 @@ protected:
         WriteFileBytes(iniPath, bytes);
         return OptionRecord::LoadOptionIni();
     }
-    OptionRecord LoadWithOption(const QByteArray& line)
-    {
-        return LoadWith("[OPTION]\r\n" + line + "\r\n");
-    }
+    OptionRecord LoadWithOption(const QByteArray& line) { return LoadWith("[OPTION]\r\n" + line + "\r\n"); }
 };
 
 TEST_F(OptionIni, FirstStartWritesTheExactDefaultsOnlyInTheConfigFolder)
@@ -116,15 +113,14 @@ class OptionIniPlayValue : public OptionIni, public ::testing::WithParamInterfac
 TEST_P(OptionIniPlayValue, OneToTenElseFive)
 {
     const auto value = GetParam().value;
-    const OptionRecord record =
-        value ? LoadWithOption(QByteArray("PLAY_VALUE=") + *value) : LoadWithOption("OTHER=1");
+    const OptionRecord record = value ? LoadWithOption(QByteArray("PLAY_VALUE=") + *value) : LoadWithOption("OTHER=1");
     EXPECT_EQ(record.playValue, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionIniPlayValue,
-    ::testing::Values(PlayCase{"0", 5}, PlayCase{"11", 5}, PlayCase{"99", 5}, PlayCase{"10", 10},
-                      PlayCase{"abc", 5}, PlayCase{std::nullopt, 5}, PlayCase{"-3", 5}, PlayCase{" 7 ", 7},
-                      PlayCase{"99999999999", 5}, PlayCase{"1", 1}));
+                         ::testing::Values(PlayCase{"0", 5}, PlayCase{"11", 5}, PlayCase{"99", 5}, PlayCase{"10", 10},
+                                           PlayCase{"abc", 5}, PlayCase{std::nullopt, 5}, PlayCase{"-3", 5},
+                                           PlayCase{" 7 ", 7}, PlayCase{"99999999999", 5}, PlayCase{"1", 1}));
 
 struct FlagCase {
     std::optional<const char*> value;
@@ -141,8 +137,9 @@ TEST_P(OptionIniUseLog, TrueInAnyAsciiCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionIniUseLog,
-    ::testing::Values(FlagCase{"true", true}, FlagCase{"True", true}, FlagCase{"TRUE", true}, FlagCase{"1", false},
-                      FlagCase{"yes", false}, FlagCase{std::nullopt, false}));
+                         ::testing::Values(FlagCase{"true", true}, FlagCase{"True", true}, FlagCase{"TRUE", true},
+                                           FlagCase{"1", false}, FlagCase{"yes", false},
+                                           FlagCase{std::nullopt, false}));
 
 struct LevelCase {
     const char* value;
@@ -158,12 +155,13 @@ TEST_P(OptionIniLogLevel, NumberOrUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionIniLogLevel,
-    ::testing::Values(LevelCase{"5", 5}, LevelCase{"x", 3}, LevelCase{"99999999999", 2147483647}));
+                         ::testing::Values(LevelCase{"5", 5}, LevelCase{"x", 3}, LevelCase{"99999999999", 2147483647}));
 
 TEST_F(OptionIni, AllFlagsAndLogTypeAreRead)
 {
-    const OptionRecord record = LoadWith("[option]\r\nlog_type=2\r\nCH1_VERTICAL_FLIP=true\r\n"
-                                         "CH1_HORIZONTAL_FLIP=TRUE\r\nCH2_VERTICAL_FLIP=True\r\nCH2_HORIZONTAL_FLIP=tRUE\r\n");
+    const OptionRecord record =
+        LoadWith("[option]\r\nlog_type=2\r\nCH1_VERTICAL_FLIP=true\r\n"
+                 "CH1_HORIZONTAL_FLIP=TRUE\r\nCH2_VERTICAL_FLIP=True\r\nCH2_HORIZONTAL_FLIP=tRUE\r\n");
     EXPECT_EQ(record.logType, 2);
     EXPECT_TRUE(record.ch1VerticalFlip);
     EXPECT_TRUE(record.ch1HorizontalFlip);
@@ -190,7 +188,8 @@ TEST_F(OptionIni, FoldersMustExist)
 
     // A file is not a folder.
     WriteFileBytes(working.Path() + QStringLiteral("/plain"), "x");
-    record = LoadWith("[OPTION]\r\nDRIVE_PATH=" + QFile::encodeName(working.Path() + QStringLiteral("/plain")) + "\r\n");
+    record =
+        LoadWith("[OPTION]\r\nDRIVE_PATH=" + QFile::encodeName(working.Path() + QStringLiteral("/plain")) + "\r\n");
     EXPECT_EQ(record.GetDrivePath(), QString());
 }
 
@@ -211,7 +210,8 @@ TEST_F(OptionIni, SaveRewritesKeysInPlaceAndKeepsForeignLines)
     record.playValue = 9;
     ASSERT_TRUE(record.Save());
     const QByteArray bytes = ReadFileBytes(iniPath);
-    EXPECT_TRUE(bytes.startsWith("; kept\r\n[OPTION]\r\nPLAY_VALUE=9\r\nMINE=1\r\nSAVE_DIRECTORY=")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.startsWith("; kept\r\n[OPTION]\r\nPLAY_VALUE=9\r\nMINE=1\r\nSAVE_DIRECTORY="))
+        << bytes.toStdString();
     EXPECT_TRUE(bytes.endsWith("[DIRECTORY]\r\nROOT_DIRECTORY=\r\nEVENT_DIRECTORY=\r\nCONTINUOS_DIRECTORY=\r\n"))
         << bytes.toStdString();
 }

@@ -1,5 +1,5 @@
-#include "core/Common.h"
 #include "core/StringTable.h"
+#include "core/Common.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ TEST(StringTable, TheEmbeddedTableParsesCleanlyAndHoldsEveryId)
                        272, 273, 274, 284, 285, 286, 288, 289, 290, 292, 295, 296, 297, 298, 299,
                        300, 301, 302, 310, 311, 312, 313, 314, 315, 316, 317, 318, 320};
     // The windows' own texts (5000 and up) come on top.
-    const auto designed = std::count_if(table.texts.begin(), table.texts.end(),
-                                        [](const auto& entry) { return entry.first < 5000; });
+    const auto designed =
+        std::count_if(table.texts.begin(), table.texts.end(), [](const auto& entry) { return entry.first < 5000; });
     EXPECT_EQ(std::size_t(designed), std::size(ids));
     for (int id : ids) {
         EXPECT_FALSE(Common::GetResourceString(id).isEmpty()) << id;
@@ -47,16 +47,15 @@ TEST(StringTable, TextsComeBackAsStored)
 
 TEST(StringTable, ParseReportsBadAndDuplicateLinesAndResolvesEscapes)
 {
-    const StringTable::Parsed parsed = StringTable::Parse(
-        "# comment\n"
-        "\n"
-        "1\ta\\tb\\\\c\\nd\r\n"
-        "1\tsecond\n"
-        "x2\tnot a number\n"
-        "3 no tab\n"
-        "4\tbad \\q escape\n"
-        "5\tdangling \\\n"
-        "6\t\n");
+    const StringTable::Parsed parsed = StringTable::Parse("# comment\n"
+                                                          "\n"
+                                                          "1\ta\\tb\\\\c\\nd\r\n"
+                                                          "1\tsecond\n"
+                                                          "x2\tnot a number\n"
+                                                          "3 no tab\n"
+                                                          "4\tbad \\q escape\n"
+                                                          "5\tdangling \\\n"
+                                                          "6\t\n");
     EXPECT_EQ(parsed.texts.size(), 2u);
     EXPECT_EQ(parsed.texts.at(1), QStringLiteral("a\tb\\c\nd"));
     EXPECT_EQ(parsed.texts.at(6), QString());

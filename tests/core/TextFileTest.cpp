@@ -32,8 +32,8 @@ TEST_F(TextFiles, LineFeedsBecomeCrLf)
 
 TEST_F(TextFiles, EightBitCharacters)
 {
-    ASSERT_TRUE(CSetupDataEx::WriteTextFile(QStringLiteral("f"), dir.path(),
-                                            QString(QChar(0xE9)) + QString::fromUtf8("Д")));
+    ASSERT_TRUE(
+        CSetupDataEx::WriteTextFile(QStringLiteral("f"), dir.path(), QString(QChar(0xE9)) + QString::fromUtf8("Д")));
     EXPECT_EQ(ReadFileBytes(Path("f")), QByteArray("\xE9?"));
     EXPECT_EQ(CSetupDataEx::ReadTextFile(Path("f")), QString(QChar(0xE9)) + QStringLiteral("?^"));
 }
@@ -103,9 +103,11 @@ TEST_P(TextFileRead, LinesEachFollowedByACaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFileRead,
-    ::testing::Values(ReadCase{"a\nb\nc", QStringLiteral("a^b^c^")}, ReadCase{"a\r\nb\r\n", QStringLiteral("a^b^")},
-                      ReadCase{"a\n\nb\n", QStringLiteral("a^^b^")}, ReadCase{"a\rb\n", QStringLiteral("a\rb^")},
-                      ReadCase{"", QString()}, ReadCase{QByteArray("x\x1Ay", 3), QStringLiteral("x\x1Ay^")}));
+                         ::testing::Values(ReadCase{"a\nb\nc", QStringLiteral("a^b^c^")},
+                                           ReadCase{"a\r\nb\r\n", QStringLiteral("a^b^")},
+                                           ReadCase{"a\n\nb\n", QStringLiteral("a^^b^")},
+                                           ReadCase{"a\rb\n", QStringLiteral("a\rb^")}, ReadCase{"", QString()},
+                                           ReadCase{QByteArray("x\x1Ay", 3), QStringLiteral("x\x1Ay^")}));
 
 TEST_F(TextFiles, ReadLinesGivesTheListWithoutCarets)
 {

@@ -12,22 +12,22 @@ namespace {
 
 bool SamePlan(const AviSegmentCutter::CutPlan& a, const AviSegmentCutter::CutPlan& b)
 {
-    if (a.s != b.s || a.e != b.e || a.j != b.j || a.headerSize != b.headerSize || a.movieBytes != b.movieBytes ||
-        a.outputSize != b.outputSize || a.counts != b.counts || a.headerPatches != b.headerPatches ||
-        a.pieces.size() != b.pieces.size() || a.entries.size() != b.entries.size())
+    if (a.s != b.s || a.e != b.e || a.j != b.j || a.headerSize != b.headerSize || a.movieBytes != b.movieBytes
+        || a.outputSize != b.outputSize || a.counts != b.counts || a.headerPatches != b.headerPatches
+        || a.pieces.size() != b.pieces.size() || a.entries.size() != b.entries.size())
         return false;
     for (size_t i = 0; i < a.pieces.size(); ++i) {
         const auto& p = a.pieces[i];
         const auto& q = b.pieces[i];
-        if (p.carried != q.carried || p.sourceStart != q.sourceStart || p.sourceEnd != q.sourceEnd ||
-            p.firstData != q.firstData || p.outputOffset != q.outputOffset)
+        if (p.carried != q.carried || p.sourceStart != q.sourceStart || p.sourceEnd != q.sourceEnd
+            || p.firstData != q.firstData || p.outputOffset != q.outputOffset)
             return false;
     }
     for (size_t i = 0; i < a.entries.size(); ++i) {
         const auto& p = a.entries[i];
         const auto& q = b.entries[i];
-        if (p.source.entryOffset != q.source.entryOffset || p.outputOffset != q.outputOffset || p.length != q.length ||
-            p.piece != q.piece)
+        if (p.source.entryOffset != q.source.entryOffset || p.outputOffset != q.outputOffset || p.length != q.length
+            || p.piece != q.piece)
             return false;
     }
     return true;
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t start = size > 0 ? data[size - 1] % 16 : 0;
     const uint32_t end = size > 1 ? data[size - 2] % 24 : 5;
     const auto whole = AviSegmentCutter::CutFrames(parser, start, end, 100000, AviSegmentCutter::IndexReading::Whole);
-    const auto fast = AviSegmentCutter::CutFrames(parser, start, end, 100000, AviSegmentCutter::IndexReading::UpToTheCut);
+    const auto fast =
+        AviSegmentCutter::CutFrames(parser, start, end, 100000, AviSegmentCutter::IndexReading::UpToTheCut);
     if (IndexInFileOrder(parser) && (whole.has_value() != fast.has_value() || (whole && !SamePlan(*whole, *fast))))
         std::abort();
     return 0;

@@ -47,8 +47,17 @@ void WriteRecordings(const QString& out)
     const std::vector<std::pair<const char*, std::function<void(AviFixtureOptions&)>>> variants = {
         {"healthy", [](AviFixtureOptions&) {}},
         {"one-camera", [](AviFixtureOptions& o) { o.rearFrames = 0; }},
-        {"odd-sizes", [](AviFixtureOptions& o) { o.frameSize = [](int s, int f) { return (s ? 151u : 301u) + 2u * static_cast<uint32_t>(f % 5); }; }},
-        {"junk", [](AviFixtureOptions& o) { o.hdrlJunkSize = 12; o.junkBeforeMoviSize = 20; o.moviJunkSize = 7; o.moviJunkAfter = 3; }},
+        {"odd-sizes",
+         [](AviFixtureOptions& o) {
+             o.frameSize = [](int s, int f) { return (s ? 151u : 301u) + 2u * static_cast<uint32_t>(f % 5); };
+         }},
+        {"junk",
+         [](AviFixtureOptions& o) {
+             o.hdrlJunkSize = 12;
+             o.junkBeforeMoviSize = 20;
+             o.moviJunkSize = 7;
+             o.moviJunkAfter = 3;
+         }},
         {"rear-first", [](AviFixtureOptions& o) { o.rearLead = 3; }},
         {"power-cut", [](AviFixtureOptions& o) { o.powerCut = 0.7; }},
         {"truncated", [](AviFixtureOptions& o) { o.truncateAt = 6000; }},
@@ -114,8 +123,9 @@ void WriteSettings(const QString& out)
 
 void WriteStrings(const QString& out)
 {
-    WriteSeed(out + QStringLiteral("/string_table"), "lines",
-              "# comment\n223\tСобытие\n298\tНевозможно прочитать файл.\n1\ta\\tb\\nc\\\\d\n\n7\n-1\tx\n99999999999\ty\n");
+    WriteSeed(
+        out + QStringLiteral("/string_table"), "lines",
+        "# comment\n223\tСобытие\n298\tНевозможно прочитать файл.\n1\ta\\tb\\nc\\\\d\n\n7\n-1\tx\n99999999999\ty\n");
 }
 
 }  // namespace

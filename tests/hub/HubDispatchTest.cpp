@@ -31,7 +31,10 @@ struct TwoListeners : ::testing::Test {
         hub.AttachListener(&l1);
         hub.AttachListener(&l2);
     }
-    void TearDown() override { hub.StopAndWait([] {}); }
+    void TearDown() override
+    {
+        hub.StopAndWait([] {});
+    }
 };
 
 TEST_F(TwoListeners, DeliversEachMessageToAllInOrderAndPostsFromUpdateGoLast)
@@ -82,8 +85,8 @@ TEST_F(TwoListeners, ClearFromUpdateDropsSinglesBehindButKeepsMarkedBatchesWhole
     hub.Post(B);
     ASSERT_TRUE(journal.WaitFor("L2", B));
 
-    EXPECT_EQ(journal.Sequence(), (Sequence{"L1:101", "L2:101", "L1:11", "L2:11", "L1:12", "L2:12", "L1:13",
-                                            "L2:13", "L1:102", "L2:102"}));
+    EXPECT_EQ(journal.Sequence(),
+              (Sequence{"L1:101", "L2:101", "L1:11", "L2:11", "L1:12", "L2:12", "L1:13", "L2:13", "L1:102", "L2:102"}));
 }
 
 // The selective clear, with the worker held while the queue is filled:
@@ -141,24 +144,32 @@ TEST_P(SelectiveClear, DropsOnlySinglesWithAListedCode)
 }
 
 constexpr KeepOnClear kKept = KeepOnClear::Yes;
-void ClearPositions(ApplicationHub& hub) { hub.ClearMessages({17, 14}); }
+void ClearPositions(ApplicationHub& hub)
+{
+    hub.ClearMessages({17, 14});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, SelectiveClear,
-    ::testing::Values(
-        SelectiveClearCase{"NothingQueued", {}, ClearPositions, {}},
-        SelectiveClearCase{"ListedSinglesGoTheRestStayInOrder",
-                           {{{14}}, {{10}}, {{17}}, {{11}}, {{14}}, {{9}}}, ClearPositions, {"10", "11", "9"}},
-        SelectiveClearCase{"OneListedCode", {{{14}}, {{17}}, {{14}}},
-                           [](ApplicationHub& hub) { hub.ClearMessages({17}); }, {"14", "14"}},
-        SelectiveClearCase{"NoListedCodeQueued", {{{10}}, {{11}}, {{9}}}, ClearPositions, {"10", "11", "9"}},
-        SelectiveClearCase{"BatchesKeptOrNotAreNeverTouched",
-                           {{{14}}, {{10, 17, 11}}, {{12, 13}, kKept}, {{17, 14}, kKept}, {{17}}},
-                           ClearPositions,
-                           {"10", "17", "11", "12", "13", "17", "14"}},
-        SelectiveClearCase{"AnEmptySetClearsNothing", {{{14}}, {{17}}},
-                           [](ApplicationHub& hub) { hub.ClearMessages(std::initializer_list<int>{}); },
-                           {"14", "17"}}),
+    ::testing::Values(SelectiveClearCase{"NothingQueued", {}, ClearPositions, {}},
+                      SelectiveClearCase{"ListedSinglesGoTheRestStayInOrder",
+                                         {{{14}}, {{10}}, {{17}}, {{11}}, {{14}}, {{9}}},
+                                         ClearPositions,
+                                         {"10", "11", "9"}},
+                      SelectiveClearCase{"OneListedCode",
+                                         {{{14}}, {{17}}, {{14}}},
+                                         [](ApplicationHub& hub) { hub.ClearMessages({17}); },
+                                         {"14", "14"}},
+                      SelectiveClearCase{
+                          "NoListedCodeQueued", {{{10}}, {{11}}, {{9}}}, ClearPositions, {"10", "11", "9"}},
+                      SelectiveClearCase{"BatchesKeptOrNotAreNeverTouched",
+                                         {{{14}}, {{10, 17, 11}}, {{12, 13}, kKept}, {{17, 14}, kKept}, {{17}}},
+                                         ClearPositions,
+                                         {"10", "17", "11", "12", "13", "17", "14"}},
+                      SelectiveClearCase{"AnEmptySetClearsNothing",
+                                         {{{14}}, {{17}}},
+                                         [](ApplicationHub& hub) { hub.ClearMessages(std::initializer_list<int>{}); },
+                                         {"14", "17"}}),
     [](const ::testing::TestParamInfo<SelectiveClearCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TwoListeners, PayloadIsNeverNullAndCarriesItsValues)
@@ -284,8 +295,7 @@ TEST_P(HubStop, DeliversNothingAfterTheUpdateInProgressAndEnds)
     EXPECT_EQ(journal.Sequence(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HubStop,
-                         ::testing::Values(StopCase::Idle, StopCase::Delivering, StopCase::Queued));
+INSTANTIATE_TEST_SUITE_P(States, HubStop, ::testing::Values(StopCase::Idle, StopCase::Delivering, StopCase::Queued));
 
 TEST(HubStop, DestructorStopsAndDiscardsWhatIsQueued)
 {
@@ -323,8 +333,7 @@ struct ListenerList : TwoListeners {
 
     // Runs change on another thread while L1's update of A is blocked, then
     // lets the delivery end and posts B, which last reaches lastOfB.
-    void ChangeDuringDelivery(const std::function<void()>& change, const std::string& mark,
-                              const std::string& lastOfB)
+    void ChangeDuringDelivery(const std::function<void()>& change, const std::string& mark, const std::string& lastOfB)
     {
         Gate entered, release, changing;
         l1.before = [&](int code, const MessageParam&) {

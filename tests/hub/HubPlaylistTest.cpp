@@ -162,7 +162,7 @@ TEST(PlaylistSort, ByDateIsOrdinalAndKeepsEqualDatesInOrder)
     EntryFactory factory;
     ApplicationHub hub{NoLoader()};
     ApplicationHub::Entries entries = {
-        factory.Make(1, "2013-05-07"), factory.Make(2, "999-01-01"), factory.Make(3, "2013-05-07"),
+        factory.Make(1, "2013-05-07"), factory.Make(2, "999-01-01"),  factory.Make(3, "2013-05-07"),
         factory.Make(4, "-1--01--01"), factory.Make(5, "2012-12-31"),
     };
     hub.SetVideoFiles(entries);

@@ -31,18 +31,13 @@ TEST(HubStress, UiSortsWhileTheWorkerStepsAndLoadsAndAThirdThreadPosts)
     panes.before = [&](int code, const MessageParam& payload) {
         int next = 0;
         switch (code) {
-        case SET_CURRENT_VIDEO_INDEX:
-            hub.SetCurrentIndex(payload.index);
-            break;
-        case CREATE_VIDEO_METADATA:
-            hub.LoadCurrentVideoMetadata();
-            break;
+        case SET_CURRENT_VIDEO_INDEX: hub.SetCurrentIndex(payload.index); break;
+        case CREATE_VIDEO_METADATA: hub.LoadCurrentVideoMetadata(); break;
         case VIDEO_END_REACHED:
             hub.GetNextIndex(next);
             hub.SetCurrentIndex(next);
             break;
-        default:
-            break;
+        default: break;
         }
         if (const auto entry = hub.GetCurrentVideoFile()) {
             std::scoped_lock lock(hub.fileLock);

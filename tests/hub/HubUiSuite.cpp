@@ -3,8 +3,8 @@
 
 #include "hub/HubCodes.h"
 #include "platform/UiThread.h"
-#include "support/LockRecorder.h"
 #include "support/EventLoop.h"
+#include "support/LockRecorder.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -114,7 +114,10 @@ struct HubLockRules : ::testing::Test {
     }
     LockRecorder recorder;
     ApplicationHub hub{NoLoader()};
-    void TearDown() override { hub.StopAndWait([] { UiThread::ServePending(); }); }
+    void TearDown() override
+    {
+        hub.StopAndWait([] { UiThread::ServePending(); });
+    }
 };
 
 TEST_F(HubLockRules, HandOffUnderFileLockAndListenerChangesInATaskAreViolations)

@@ -86,11 +86,15 @@ TEST(DialogTemplate, ParseNamesTheFileAndLineOfABadRow)
         int line;
         const char* reason;
     } cases[] = {
-        {"unknown kind", head + "1\tstatic\t0\t0\t1\t1\t-\tok\n2\tslider\t0\t0\t1\t1\t-\tx\n", 4, "unknown kind \"slider\""},
+        {"unknown kind", head + "1\tstatic\t0\t0\t1\t1\t-\tok\n2\tslider\t0\t0\t1\t1\t-\tx\n", 4,
+         "unknown kind \"slider\""},
         {"7 fields", head + "\n1\tstatic\t0\t0\t1\t1\t-\n", 4, "7 fields"},
         {"not a number", head + "1\tstatic\t1x\t0\t1\t1\t-\tx\n", 3, "\"1x\" is not a number"},
         {"no DIALOG first", "# head\n1\tstatic\t0\t0\t1\t1\t-\tx\n", 2, "DIALOG"},
-        {"duplicate id", head + "7\tstatic\t0\t0\t1\t1\t-\ta\n-1\tstatic\t0\t0\t1\t1\t-\t\n-1\tstatic\t0\t0\t1\t1\t-\t\n7\tedit\t0\t0\t1\t1\t-\tb\n",
+        {"duplicate id",
+         head
+             + "7\tstatic\t0\t0\t1\t1\t-\ta\n-1\tstatic\t0\t0\t1\t1\t-\t\n-1\tstatic\t0\t0\t1\t1\t-"
+               "\t\n7\tedit\t0\t0\t1\t1\t-\tb\n",
          6, "duplicate id 7 (first on line 3)"},
         {"lone backslash", head + "1\tstatic\t0\t0\t1\t1\t-\tend\\\n", 3, "bad escape"},
         {"bad escape in the caption", "DIALOG\t100\t50\tf\t8\t-\ta\\qb\n", 1, "bad escape"},
@@ -102,7 +106,8 @@ TEST(DialogTemplate, ParseNamesTheFileAndLineOfABadRow)
         SCOPED_TRACE(c.what);
         const DialogTemplateParse parsed = DialogTemplate::Parse(c.bytes, "sample.tsv");
         EXPECT_FALSE(parsed.dialog);
-        EXPECT_TRUE(parsed.error.startsWith(QStringLiteral("sample.tsv:%1: ").arg(c.line))) << parsed.error.toStdString();
+        EXPECT_TRUE(parsed.error.startsWith(QStringLiteral("sample.tsv:%1: ").arg(c.line)))
+            << parsed.error.toStdString();
         EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.reason))) << parsed.error.toStdString();
     }
 }

@@ -33,18 +33,25 @@ protected:
     {
         fixture.AddDrive({.name = "vda2", .disk = "vda", .major = 254, .minor = 2, .uuid = "root-uuid"}, "/", "ext4");
         fixture.AddDrive({.name = "vda1", .disk = "vda", .major = 254, .minor = 1, .uuid = "EFI1-0001"}, "/boot/efi");
-        fixture.AddDrive({.name = "sdb1", .disk = "sdb", .major = 8, .minor = 17, .label = "CARD",
-                          .uuid = "1234-ABCD", .removable = true, .sectors = 62521344},
+        fixture.AddDrive({.name = "sdb1",
+                          .disk = "sdb",
+                          .major = 8,
+                          .minor = 17,
+                          .label = "CARD",
+                          .uuid = "1234-ABCD",
+                          .removable = true,
+                          .sectors = 62521344},
                          "/media/u/CARD");
-        fixture.AddDrive({.name = "sr0", .major = 11, .minor = 0, .label = "FILMS", .removable = true},
-                         "/media/u/DVD", "iso9660");
+        fixture.AddDrive({.name = "sr0", .major = 11, .minor = 0, .label = "FILMS", .removable = true}, "/media/u/DVD",
+                         "iso9660");
         fixture.AddMount({.mountPoint = "/mnt/nfs", .fsType = "nfs4", .source = "server:/export"});
         fixture.AddMount({.mountPoint = "/mnt/ssh", .fsType = "fuse.sshfs", .source = "u@host:"});
         fixture.AddMount({.mountPoint = "/run", .fsType = "tmpfs"});
         fixture.AddMount({.mountPoint = "/proc", .fsType = "proc"});
         fixture.AddDrive({.name = "loop1", .major = 7, .minor = 1}, "/snap/core/1", "squashfs");
         fixture.AddMount({.mountPoint = "/mnt/bind", .fsType = "ext4", .device = "vda2", .fsRoot = "/home/u/sub"});
-        fixture.AddDrive({.name = "sdc1", .disk = "sdc", .major = 8, .minor = 33, .label = "USBHDD"}, "/media/u/USBHDD", "ext4");
+        fixture.AddDrive({.name = "sdc1", .disk = "sdc", .major = 8, .minor = 33, .label = "USBHDD"}, "/media/u/USBHDD",
+                         "ext4");
         fixture.AddDrive({.name = "sdd1", .disk = "sdd", .major = 8, .minor = 49, .label = "UNDER", .removable = true},
                          "/media/u/TWO");
         fixture.AddDrive({.name = "sde1", .disk = "sde", .major = 8, .minor = 65, .label = "OVER", .removable = true},
@@ -163,9 +170,11 @@ TEST(DriveNames, DecodesEscapesAndSkipsMountPointsThatAreNotUtf8)
 
 TEST(DriveNames, NormalizeRootCleansAndEndsWithOneSlash)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/media/u/CARD", "/media/u/CARD/"}, {"/media/u/CARD/", "/media/u/CARD/"},
-        {"/media//u/./CARD//", "/media/u/CARD/"}, {"/", "/"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"/media/u/CARD", "/media/u/CARD/"},
+                                                         {"/media/u/CARD/", "/media/u/CARD/"},
+                                                         {"/media//u/./CARD//", "/media/u/CARD/"},
+                                                         {"/", "/"},
+                                                         {"", ""}};
     for (const auto& [path, root] : cases)
         EXPECT_EQ(NormalizeRoot(QString::fromUtf8(path)), QString::fromUtf8(root)) << path;
 }

@@ -58,11 +58,11 @@ TEST_P(FileReadCap, SizeAgainstTheCap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileReadCap,
-    ::testing::Values(CapCase{100000, FileRead::Kind::Regular, 0, 100000},
-                      CapCase{100001, FileRead::Kind::Regular, EFBIG, 0},
-                      CapCase{100000, FileRead::Kind::Any, 0, 100000},
-                      CapCase{100001, FileRead::Kind::Any, EFBIG, 100000},
-                      CapCase{200000, FileRead::Kind::Any, EFBIG, 100000}));
+                         ::testing::Values(CapCase{100000, FileRead::Kind::Regular, 0, 100000},
+                                           CapCase{100001, FileRead::Kind::Regular, EFBIG, 0},
+                                           CapCase{100000, FileRead::Kind::Any, 0, 100000},
+                                           CapCase{100001, FileRead::Kind::Any, EFBIG, 100000},
+                                           CapCase{200000, FileRead::Kind::Any, EFBIG, 100000}));
 
 TEST_F(FileReadTest, OpenErrorsAreTheErrno)
 {

@@ -1,12 +1,12 @@
-#include "platform/CardFormatter.h"
 #include "platform/FormatGuard.h"
+#include "platform/CardFormatter.h"
 
 #include "support/DriveFixture.h"
 #include "support/EventLoop.h"
 #include "support/FakeCardFormatter.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using testsupport::DriveFixture;
 using testsupport::FakeCardFormatter;

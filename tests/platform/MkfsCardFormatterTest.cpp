@@ -3,12 +3,12 @@
 #include "support/EventLoop.h"
 #include "support/FileFixtures.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace {
 

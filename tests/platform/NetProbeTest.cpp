@@ -10,9 +10,9 @@
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <optional>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -42,11 +42,13 @@ TEST_P(PathsConfigFolder, XdgThenHomeThenNone)
     EXPECT_EQ(Paths::ConfigFolder(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PathsConfigFolder,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathsConfigFolder,
     ::testing::Values(
         ConfigCase{QStringLiteral("/x/cfg"), QStringLiteral("/home/u"), QStringLiteral("/x/cfg/KestrovViewer")},
         ConfigCase{QStringLiteral("/x/cfg/"), std::nullopt, QStringLiteral("/x/cfg/KestrovViewer")},
-        ConfigCase{QStringLiteral("relative"), QStringLiteral("/home/u"), QStringLiteral("/home/u/.config/KestrovViewer")},
+        ConfigCase{QStringLiteral("relative"), QStringLiteral("/home/u"),
+                   QStringLiteral("/home/u/.config/KestrovViewer")},
         ConfigCase{QStringLiteral(""), QStringLiteral("/home/u"), QStringLiteral("/home/u/.config/KestrovViewer")},
         ConfigCase{std::nullopt, QStringLiteral("/home/u"), QStringLiteral("/home/u/.config/KestrovViewer")},
         ConfigCase{std::nullopt, QStringLiteral("home"), QString()},
@@ -77,10 +79,10 @@ TEST_P(PathsJoin, ExactlyOneSlash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathsJoin,
-    ::testing::Values(JoinCase{"/a", "b", "/a/b"}, JoinCase{"/a/", "b", "/a/b"},
-                      JoinCase{"/a//", "/b", "/a/b"}, JoinCase{"/", "b", "/b"},
-                      JoinCase{"/", "/b", "/b"}, JoinCase{"", "b", "b"},
-                      JoinCase{"/media/card/", "..", "/media/card/.."},
-                      JoinCase{"a", "Дб.cfg", "a/Дб.cfg"}));
+                         ::testing::Values(JoinCase{"/a", "b", "/a/b"}, JoinCase{"/a/", "b", "/a/b"},
+                                           JoinCase{"/a//", "/b", "/a/b"}, JoinCase{"/", "b", "/b"},
+                                           JoinCase{"/", "/b", "/b"}, JoinCase{"", "b", "b"},
+                                           JoinCase{"/media/card/", "..", "/media/card/.."},
+                                           JoinCase{"a", "Дб.cfg", "a/Дб.cfg"}));
 
 }  // namespace

@@ -38,10 +38,11 @@ TEST_P(ProfileFileLines, SplitsAtLfAndCrLfOnly)
     EXPECT_EQ(ProfileFile::Read(path).Lines(), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileFileLines,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileFileLines,
     ::testing::Values(LinesCase{"a\nb\nc", {"a", "b", "c"}}, LinesCase{"a\r\nb\r\n", {"a", "b"}},
-                      LinesCase{"a\n\nb\n", {"a", "", "b"}}, LinesCase{"a\rb\n", {"a\rb"}},
-                      LinesCase{"", {}}, LinesCase{"\xEF\xBB\xBF[x]\r\nk=\xC3\xA9\r\n", {"[x]", QString::fromUtf8("k=é")}}));
+                      LinesCase{"a\n\nb\n", {"a", "", "b"}}, LinesCase{"a\rb\n", {"a\rb"}}, LinesCase{"", {}},
+                      LinesCase{"\xEF\xBB\xBF[x]\r\nk=\xC3\xA9\r\n", {"[x]", QString::fromUtf8("k=é")}}));
 
 TEST_F(ProfileFileTest, MissingFileIsEmpty)
 {
@@ -179,8 +180,9 @@ TEST_F(ProfileFileTest, WritesUtf8WithoutBomAndCrLf)
     ProfileFile file = ReadBytes("\xEF\xBB\xBF[A]\nk=1\n");
     file.SetValue(QStringLiteral("A"), QStringLiteral("k"), QString::fromUtf8("/home/u/Документы"));
     ASSERT_FALSE(file.Save(path));
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("[A]\r\nk=/home/u/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD"
-                                              "\xD1\x82\xD1\x8B\r\n"));
+    EXPECT_EQ(ReadFileBytes(path),
+              QByteArray("[A]\r\nk=/home/u/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD"
+                         "\xD1\x82\xD1\x8B\r\n"));
     EXPECT_EQ(ProfileFile::Read(path).Value(QStringLiteral("a"), QStringLiteral("K")),
               QString::fromUtf8("/home/u/Документы"));
 }

@@ -20,7 +20,9 @@ protected:
         sources.sysRoot = root.path() + QStringLiteral("/sys");
         sources.etcRoot = root.path() + QStringLiteral("/etc");
         sources.usrRoot = root.path() + QStringLiteral("/usr");
-        sources.uname = [] { return std::optional<KernelName>(KernelName{QStringLiteral("Linux"), QStringLiteral("6.1.0")}); };
+        sources.uname = [] {
+            return std::optional<KernelName>(KernelName{QStringLiteral("Linux"), QStringLiteral("6.1.0")});
+        };
         sources.addressSpaceLimit = [] { return std::optional<quint64>(); };
         sources.architecture = QStringLiteral("x86_64");
         return sources;
@@ -116,10 +118,10 @@ TEST_P(SysInfoProcessor, TypeAndLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SysInfoProcessor,
-    ::testing::Values(ProcessorCase{"x86_64", "6", 8664, 6}, ProcessorCase{"i386", "3", 386, 3},
-                      ProcessorCase{"i386", "4", 486, 4}, ProcessorCase{"i386", "5", 586, 5},
-                      ProcessorCase{"i386", "6", 586, 6}, ProcessorCase{"i386", "15", 586, 15},
-                      ProcessorCase{"aarch64", "0", 0, 0}));
+                         ::testing::Values(ProcessorCase{"x86_64", "6", 8664, 6}, ProcessorCase{"i386", "3", 386, 3},
+                                           ProcessorCase{"i386", "4", 486, 4}, ProcessorCase{"i386", "5", 586, 5},
+                                           ProcessorCase{"i386", "6", 586, 6}, ProcessorCase{"i386", "15", 586, 15},
+                                           ProcessorCase{"aarch64", "0", 0, 0}));
 
 TEST(SysInfoSystem, TheRunningSystemAnswers)
 {

@@ -17,11 +17,9 @@ TEST_P(Text8Lines, SplitsAtLfAndCrLfOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Text8Lines,
-    ::testing::Values(LinesCase{"a\nb\nc", {"a", "b", "c"}},
-                      LinesCase{"a\r\nb\r\n", {"a", "b"}},
-                      LinesCase{"a\n\nb\n", {"a", "", "b"}},
-                      LinesCase{"a\rb\n", {"a\rb"}},
-                      LinesCase{"", {}}));
+                         ::testing::Values(LinesCase{"a\nb\nc", {"a", "b", "c"}}, LinesCase{"a\r\nb\r\n", {"a", "b"}},
+                                           LinesCase{"a\n\nb\n", {"a", "", "b"}}, LinesCase{"a\rb\n", {"a\rb"}},
+                                           LinesCase{"", {}}));
 
 TEST(Text8, EncodeWritesOneBytePerCharacterAndCrLf)
 {

@@ -3,8 +3,8 @@
 #include "support/EventLoop.h"
 #include "support/FakeUDisksBus.h"
 
-#include <gtest/gtest.h>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
 using testsupport::FakeUDisksBus;

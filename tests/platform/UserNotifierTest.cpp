@@ -1,5 +1,5 @@
-#include "platform/Paths.h"
 #include "platform/UserNotifier.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "platform/UiThread.h"
 #include "platform/UserNotifier.h"
 #include "recordings/RecordingEntry.h"
-#include "support/hub/HubHarness.h"
 #include "support/QtPrinters.h"
+#include "support/hub/HubHarness.h"
 #include "support/playback/FakeChannelPaneHost.h"
 
 #include <QApplication>

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <random>
 
-
 namespace {
 
 using realcheck::Colour;
@@ -111,8 +110,8 @@ protected:
     {
         std::vector<hubtest::Delivery> recorded;
         for (const hubtest::Delivery& d : panes->harness.GetJournal().Entries())
-            if (d.listener == hubtest::HubHarness::kRecorder && d.code != hubtest::HubHarness::kDrainMark &&
-                d.code != VIDEO_FRAME_POSITION_CHANGED)
+            if (d.listener == hubtest::HubHarness::kRecorder && d.code != hubtest::HubHarness::kDrainMark
+                && d.code != VIDEO_FRAME_POSITION_CHANGED)
                 recorded.push_back(d);
         return recorded;
     }
@@ -150,9 +149,9 @@ TEST_F(RealChannels, BothCamerasPlayFromTheLoadBatch)
     EXPECT_TRUE(Is(rear.pixel(BoxCentre(rear)), Colour::Yellow)) << Describe(rear.pixel(BoxCentre(rear)));
     ASSERT_TRUE(p.harness.WaitForCode(CHANGE_VIDEO_BRIGHTNESS));
     const std::vector<int> codes = CodesWithoutPositions();
-    const std::vector<int> expected{SET_VIDEO_FILES, VIDEO_FILES_OPENED, SET_CURRENT_VIDEO_INDEX,
-                                    SET_CURRENT_VIDEO_MEDIA, NEW_VIDEO_PLAY, CREATE_VIDEO_METADATA,
-                                    VIDEO_METADATA_CREATED, VIDEO_PLAY_STARTED, CHANGE_VIDEO_BRIGHTNESS};
+    const std::vector<int> expected{SET_VIDEO_FILES,         VIDEO_FILES_OPENED, SET_CURRENT_VIDEO_INDEX,
+                                    SET_CURRENT_VIDEO_MEDIA, NEW_VIDEO_PLAY,     CREATE_VIDEO_METADATA,
+                                    VIDEO_METADATA_CREATED,  VIDEO_PLAY_STARTED, CHANGE_VIDEO_BRIGHTNESS};
     ASSERT_GE(codes.size(), expected.size());
     EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + expected.size()), expected);
     EXPECT_FLOAT_EQ(Recorded()[8].payload.brightness, 1.0f);
@@ -188,8 +187,8 @@ TEST_F(RealChannels, FlipsTurnTheirChannel)
         EXPECT_TRUE(WaitUntil(
             [&] {
                 const QImage frame = Latest(p.front->Sink());
-                return !frame.isNull() && Is(frame.pixel(BoxCentre(frame, true, false)), Colour::White) &&
-                       Is(frame.pixel(BoxCentre(frame)), Colour::Red);
+                return !frame.isNull() && Is(frame.pixel(BoxCentre(frame, true, false)), Colour::White)
+                       && Is(frame.pixel(BoxCentre(frame)), Colour::Red);
             },
             5000))
             << "no box at the bottom left";
@@ -295,8 +294,8 @@ TEST_F(RealChannels, OneCameraRecordingBetweenTwo)
     QTest::qWait(300);
     std::vector<int> ends;
     for (const hubtest::Delivery& d : Recorded())
-        if (d.code == VIDEO_END_REACHED || d.code == SET_CURRENT_VIDEO_INDEX || d.code == SET_CURRENT_VIDEO_MEDIA ||
-            d.code == VIDEO_NEXT || d.code == VIDEO_STOP)
+        if (d.code == VIDEO_END_REACHED || d.code == SET_CURRENT_VIDEO_INDEX || d.code == SET_CURRENT_VIDEO_MEDIA
+            || d.code == VIDEO_NEXT || d.code == VIDEO_STOP)
             ends.push_back(d.code == SET_CURRENT_VIDEO_INDEX ? 100 + d.payload.index : d.code);
     // The load's 10 (0) and 11, then A's end, B's end, C's end.
     EXPECT_EQ(ends, (std::vector<int>{100, SET_CURRENT_VIDEO_MEDIA, VIDEO_END_REACHED, 101, SET_CURRENT_VIDEO_MEDIA,

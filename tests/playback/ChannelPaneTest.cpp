@@ -29,7 +29,6 @@
 #include <barrier>
 #include <thread>
 
-
 namespace {
 
 using channeltest::Entry;
@@ -223,8 +222,8 @@ TEST_F(FrontEvents, EndIsReportedOncePerFile)
     LoadFiles({"a.avi", "b.avi"});
     const std::vector<int> advance{VIDEO_END_REACHED, SET_CURRENT_VIDEO_INDEX, SET_CURRENT_VIDEO_MEDIA};
     const auto oneEnd = [&](const std::vector<int>& codes) {
-        return codes.size() == 4 && std::equal(advance.begin(), advance.end(), codes.begin()) &&
-               (codes[3] == VIDEO_NEXT || codes[3] == VIDEO_STOP);
+        return codes.size() == 4 && std::equal(advance.begin(), advance.end(), codes.begin())
+               && (codes[3] == VIDEO_NEXT || codes[3] == VIDEO_STOP);
     };
     struct Case {
         const char* what;
@@ -396,10 +395,12 @@ TEST_F(FrontUpdate, CallsForEachCode)
         {VIDEO_PAUSE, none, {"libvlc_media_player_is_playing"}},
         {VIDEO_PLAY, none, {"libvlc_media_player_is_playing", "libvlc_media_player_play"}},
         {VIDEO_PLAY, none, {"libvlc_media_player_is_playing", "libvlc_media_player_set_pause\t1"}},
-        {CHANGE_VIDEO_FRAME_POSITION, [] { return With(&MessageParam::position, 0.25f); },
+        {CHANGE_VIDEO_FRAME_POSITION,
+         [] { return With(&MessageParam::position, 0.25f); },
          {"libvlc_media_player_set_position\t0.250"}},
         {CHANGE_VIDEO_SPEED, [] { return With(&MessageParam::rate, 1.5f); }, {"libvlc_media_player_set_rate\t1.50"}},
-        {CHANGE_VIDEO_BRIGHTNESS, [] { return With(&MessageParam::brightness, 1.5f); },
+        {CHANGE_VIDEO_BRIGHTNESS,
+         [] { return With(&MessageParam::brightness, 1.5f); },
          {"libvlc_video_set_adjust_int\t0\t1", "libvlc_video_set_adjust_float\t2\t1.50"}},
         {CHANGE_VIDEO_VOLUME, [] { return With(&MessageParam::volume, 37); }, {"libvlc_audio_set_volume\t37"}},
         {VIDEO_STOP, none, {"libvlc_media_player_stop"}},
@@ -489,10 +490,9 @@ TEST_F(RearUpdate, LoadsATwoCameraRecordingOnly)
     fake.ClearJournal();
     PostAndDrain(VIDEO_METADATA_CREATED);
     EXPECT_EQ(fake.Journal(), (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_new_path\t" + two[0]->path,
-                                           "libvlc_media_add_option\tbrightness",
-                                           "libvlc_media_add_option\t:no-audio", "libvlc_media_player_set_media",
-                                           "libvlc_media_release", "libvlc_audio_set_volume\t0",
-                                           "libvlc_media_player_play"}));
+                                           "libvlc_media_add_option\tbrightness", "libvlc_media_add_option\t:no-audio",
+                                           "libvlc_media_player_set_media", "libvlc_media_release",
+                                           "libvlc_audio_set_volume\t0", "libvlc_media_player_play"}));
     EXPECT_TRUE(panes.rear->RearActive());
     EXPECT_EQ(fake.MediaOptions(Rear()), (QStringList{"brightness", ":no-audio"}));
 
@@ -555,9 +555,18 @@ TEST_F(RearUpdate, LogsEachCodeItHandles)
 {
     LoadFiles({"a.avi"});
     LogCapture log;
-    const int codes[] = {VIDEO_METADATA_CREATED, VIDEO_PLAY, VIDEO_PAUSE, CHANGE_VIDEO_FRAME_POSITION,
-                         CHANGE_VIDEO_SPEED, CHANGE_VIDEO_BRIGHTNESS, CAPTURE_VIDEO_SNAPSHOT, SET_CURRENT_VIDEO_MEDIA,
-                         CHANGE_VIDEO_VOLUME, VIDEO_FILE_NOT_FOUND, VIDEO_NEXT, VIDEO_STOP};
+    const int codes[] = {VIDEO_METADATA_CREATED,
+                         VIDEO_PLAY,
+                         VIDEO_PAUSE,
+                         CHANGE_VIDEO_FRAME_POSITION,
+                         CHANGE_VIDEO_SPEED,
+                         CHANGE_VIDEO_BRIGHTNESS,
+                         CAPTURE_VIDEO_SNAPSHOT,
+                         SET_CURRENT_VIDEO_MEDIA,
+                         CHANGE_VIDEO_VOLUME,
+                         VIDEO_FILE_NOT_FOUND,
+                         VIDEO_NEXT,
+                         VIDEO_STOP};
     for (int code : codes)
         PostAndDrain(code, code == CAPTURE_VIDEO_SNAPSHOT ? channeltest::Snapshot("/nonexistent/x.png", "") : nullptr);
     QStringList lines = log.Lines().filter("[CSecondChannelVideoPane]");
@@ -565,17 +574,14 @@ TEST_F(RearUpdate, LogsEachCodeItHandles)
     const auto line = [](const char* method, const char* message) {
         return LogCapture::Line(method, message, "CSecondChannelVideoPane");
     };
-    EXPECT_EQ(lines, (QStringList{line("update", "VIDEO_METADATA_CREATED msg "),
-                                  line("SetCurrentVideoMedia", "Current Video Media"),
-                                  line("update", "VIDEO_PLAY msg "),
-                                  line("UPDATE", "VIDEO_PLAY msg Second Video Channel play true"),
-                                  line("update", "VIDEO_PAUSE msg "),
-                                  line("update", "CHANGE_VIDEO_FRAME_POSITION msg "),
-                                  line("update", "CHANGE_VIDEO_SPEED msg "),
-                                  line("update", "CHANGE_VIDEO_BRIGHTNESS msg "),
-                                  line("update", "CAPTURE_VIDEO_SNAPSHOT msg "),
-                                  line("update", "NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg "),
-                                  line("update", "VIDEO_STOP msg ")}));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  line("update", "VIDEO_METADATA_CREATED msg "), line("SetCurrentVideoMedia", "Current Video Media"),
+                  line("update", "VIDEO_PLAY msg "), line("UPDATE", "VIDEO_PLAY msg Second Video Channel play true"),
+                  line("update", "VIDEO_PAUSE msg "), line("update", "CHANGE_VIDEO_FRAME_POSITION msg "),
+                  line("update", "CHANGE_VIDEO_SPEED msg "), line("update", "CHANGE_VIDEO_BRIGHTNESS msg "),
+                  line("update", "CAPTURE_VIDEO_SNAPSHOT msg "),
+                  line("update", "NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg "), line("update", "VIDEO_STOP msg ")}));
 }
 
 // The rear's hand-off ----------------------------------------------------
@@ -617,7 +623,9 @@ TEST_F(RearHandOff, ChoosesItsTrackOncePerLoad)
         {false, true, 0, {"libvlc_video_set_track\t-1", "libvlc_video_set_track\t2"}},
         {true, true, 0, {"libvlc_video_set_track\t-1"}},
         {false, false, 0, {"libvlc_video_set_track\t-1"}},
-        {true, false, 3,
+        {true,
+         false,
+         3,
          {"libvlc_video_set_track\t-1", "libvlc_video_set_track\t-1", "libvlc_video_set_track\t-1",
           "libvlc_video_set_track\t-1", "libvlc_video_set_track\t1"}},
     };
@@ -678,8 +686,9 @@ TEST_F(RearHandOff, GivesUpATrackLibvlcRefusesForEver)
     const QStringList requests = RearTrackRequests();
     EXPECT_EQ(requests.count("libvlc_video_set_track\t-1"), CSecondChannelVideoPane::kTrackAttempts);
     EXPECT_EQ(requests.count("libvlc_video_set_track\t1"), CSecondChannelVideoPane::kTrackAttempts);
-    EXPECT_EQ(log.Lines().count(LogCapture::Line("OnMediaPlayerPlaying", "Track Not Selected", "CSecondChannelVideoPane")),
-              1);
+    EXPECT_EQ(
+        log.Lines().count(LogCapture::Line("OnMediaPlayerPlaying", "Track Not Selected", "CSecondChannelVideoPane")),
+        1);
     EXPECT_EQ(log.Lines().count(LogCapture::Line("libvlc_video_set_track", "Set Track")),
               2 * CSecondChannelVideoPane::kTrackAttempts);
     EXPECT_TRUE(panes.rear->Sink().Held()) << "no track accepted: nothing is shown";
@@ -734,8 +743,8 @@ TEST_F(Snapshots, ThroughTheHub)
                     cases.push_back({streams, written, folder, answer});
     int row = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "streams " << c.streams << " written " << c.written << " folder "
-                                        << c.folder << " yes " << (c.answer == Button::Yes));
+        SCOPED_TRACE(testing::Message() << "streams " << c.streams << " written " << c.written << " folder " << c.folder
+                                        << " yes " << (c.answer == Button::Yes));
         {
             std::lock_guard lock(panes.Hub().fileLock);
             entries[0]->videoStreamCount = c.streams;
@@ -751,10 +760,9 @@ TEST_F(Snapshots, ThroughTheHub)
         PostAndDrain(CAPTURE_VIDEO_SNAPSHOT, channeltest::Snapshot(path, folder));
 
         EXPECT_EQ(fake.JournalOf(Front()), QStringList{"libvlc_video_take_snapshot\t0\t" + front + "\t0\t0"});
-        EXPECT_EQ(fake.JournalOf(Rear()),
-                  c.streams > 1 ? QStringList{"libvlc_video_take_snapshot\t0\t" + InsertTrackTag(path, "(Track2)") +
-                                              "\t0\t0"}
-                                : QStringList{});
+        EXPECT_EQ(fake.JournalOf(Rear()), c.streams > 1 ? QStringList{"libvlc_video_take_snapshot\t0\t"
+                                                                      + InsertTrackTag(path, "(Track2)") + "\t0\t0"}
+                                                        : QStringList{});
         const std::vector<RecordingNotifier::Box> boxes = panes.notifier.Boxes();
         if (!c.folder) {
             EXPECT_TRUE(boxes.empty());
@@ -842,7 +850,8 @@ TEST_F(ChannelWidgets, TemplatesPlaceTheAreasUntilTheyFillThePane)
     EXPECT_EQ(front.Surface()->geometry(), QRect(11, 11, 698, 434)) << "nothing moves before initialisation";
 
     // panes' own, initialised and placed at 640x360.
-    for (ChannelPane* pane : {static_cast<ChannelPane*>(panes.front.get()), static_cast<ChannelPane*>(panes.rear.get())}) {
+    for (ChannelPane* pane :
+         {static_cast<ChannelPane*>(panes.front.get()), static_cast<ChannelPane*>(panes.rear.get())}) {
         EXPECT_EQ(pane->Surface()->geometry(), QRect(0, 0, 640, 360));
         pane->resize(500, 300);
         EXPECT_EQ(pane->Surface()->geometry(), QRect(0, 0, 500, 300));

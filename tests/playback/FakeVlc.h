@@ -19,9 +19,9 @@ inline std::string Library(const char* variant)
 
 // One call as the fake journaled it.
 struct Call {
-    int player = 0;         // 1, 2, ... in creation order since the reset; 0: none
-    QString thread;         // the calling thread's name
-    bool inHandler = false; // inside one of that player's own event handlers
+    int player = 0;          // 1, 2, ... in creation order since the reset; 0: none
+    QString thread;          // the calling thread's name
+    bool inHandler = false;  // inside one of that player's own event handlers
     QString name;
     QStringList arguments;
 
@@ -64,8 +64,8 @@ public:
         std::vector<Call> calls;
         for (const QString& line : Text("fakevlc_journal_copy", 1).split('\n', Qt::SkipEmptyParts)) {
             const QStringList fields = line.split('\t');
-            calls.push_back({fields.value(0).toInt(), fields.value(1), fields.value(2) == "1", fields.value(3),
-                             fields.mid(4)});
+            calls.push_back(
+                {fields.value(0).toInt(), fields.value(1), fields.value(2) == "1", fields.value(3), fields.mid(4)});
         }
         return calls;
     }

@@ -2,8 +2,8 @@
 // Logging switched on into a temporary working folder, and the lines
 // written there since.
 
-#include "support/TestSupport.h"
 #include "core/Logger.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QStringList>

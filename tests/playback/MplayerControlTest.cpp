@@ -1,7 +1,7 @@
-#include "support/ChildWatch.h"
-#include "LogCapture.h"
-#include "support/TestSupport.h"
 #include "playback/MplayerControl.h"
+#include "LogCapture.h"
+#include "support/ChildWatch.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,16 +18,16 @@ using testsupport::WaitUntil;
 
 TEST(MplayerArguments, LaunchGivesTheWholeList)
 {
-    const QStringList expected = {"-nofs", "-noquiet", "-osdlevel", "0", "-slave", "-nomouseinput",
-                                  "-sub-fuzziness", "1", "-vo", "xv,x11", "-vid", "0", "-vf", "eq=0:0", "-ao",
-                                  "null", "-wid", "1234", "-fs", "-zoom", "-softvol-max", "300", "-volume", "10",
-                                  "-ss", "00:00:00", "/rec/a b.avi"};
-    EXPECT_EQ(MplayerControl::MakeLaunchArguments(MplayerControl::MakeBaseArguments(1234), "/rec/a b.avi",
-                                                  "00:00:00", 10),
-              expected);
+    const QStringList expected = {
+        "-nofs", "-noquiet", "-osdlevel", "0",    "-slave",   "-nomouseinput", "-sub-fuzziness",
+        "1",     "-vo",      "xv,x11",    "-vid", "0",        "-vf",           "eq=0:0",
+        "-ao",   "null",     "-wid",      "1234", "-fs",      "-zoom",         "-softvol-max",
+        "300",   "-volume",  "10",        "-ss",  "00:00:00", "/rec/a b.avi"};
+    EXPECT_EQ(
+        MplayerControl::MakeLaunchArguments(MplayerControl::MakeBaseArguments(1234), "/rec/a b.avi", "00:00:00", 10),
+        expected);
     // A relative name beginning with '-' becomes absolute.
-    EXPECT_EQ(MplayerControl::MakeLaunchArguments({}, "-x.avi", "00:00:01", 0).last(),
-              QDir::currentPath() + "/-x.avi");
+    EXPECT_EQ(MplayerControl::MakeLaunchArguments({}, "-x.avi", "00:00:01", 0).last(), QDir::currentPath() + "/-x.avi");
 }
 
 TEST(MplayerArguments, SeekHasOneDecimalInAnyLocale)

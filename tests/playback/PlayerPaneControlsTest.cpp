@@ -44,7 +44,7 @@ protected:
             if (d.listener != hubtest::HubHarness::kRecorder || d.code == hubtest::HubHarness::kDrainMark)
                 continue;
             sequence.push_back(d.code == SET_CURRENT_VIDEO_INDEX ? "10(" + std::to_string(d.payload.index) + ")"
-                                                                  : std::to_string(d.code));
+                                                                 : std::to_string(d.code));
         }
         return sequence;
     }

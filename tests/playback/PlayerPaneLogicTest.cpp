@@ -18,8 +18,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(PlayerPaneTimes, MinutesWithinTheHourAndSecondsWithinTheMinute)
 {
-    const std::vector<std::pair<std::int64_t, const char*>> rows{
-        {0, "00:00"}, {59, "00:59"}, {65, "01:05"}, {3600, "00:00"}, {3725, "02:05"}, {-5, "00:-05"}};
+    const std::vector<std::pair<std::int64_t, const char*>> rows{{0, "00:00"},    {59, "00:59"},   {65, "01:05"},
+                                                                 {3600, "00:00"}, {3725, "02:05"}, {-5, "00:-05"}};
     for (const auto& [seconds, text] : rows)
         EXPECT_EQ(FormatMinutesSeconds(seconds), QString(text)) << seconds;
 }
@@ -28,10 +28,13 @@ TEST(PlayerPaneTimes, ElapsedSecondsAndSliderValuesTakeTheClampedPosition)
 {
     EXPECT_EQ(ElapsedSeconds(65, 0.5f), 32);
     EXPECT_EQ(ElapsedSeconds(3725, 1.0f), 3725);
-    EXPECT_EQ(ElapsedSeconds(10, 0.7f), 7);  // single precision, as the player
-    const std::vector<std::tuple<float, int, std::int64_t>> positions{
-        // position, slider value, elapsed seconds of 60 s
-        {kNaN, 0, 0}, {-0.2f, 0, 0}, {0.5f, 5000, 30}, {1.0125f, 10000, 60}, {0.99995f, 9999, 59}};
+    EXPECT_EQ(ElapsedSeconds(10, 0.7f), 7);                           // single precision, as the player
+    const std::vector<std::tuple<float, int, std::int64_t>> positions{// position, slider value, elapsed seconds of 60 s
+                                                                      {kNaN, 0, 0},
+                                                                      {-0.2f, 0, 0},
+                                                                      {0.5f, 5000, 30},
+                                                                      {1.0125f, 10000, 60},
+                                                                      {0.99995f, 9999, 59}};
     for (const auto& [position, slider, elapsed] : positions) {
         EXPECT_EQ(SliderValueFromPosition(position), slider) << position;
         EXPECT_EQ(ElapsedSeconds(60, position), elapsed) << position;
@@ -41,11 +44,18 @@ TEST(PlayerPaneTimes, ElapsedSecondsAndSliderValuesTakeTheClampedPosition)
 
 TEST(PlayerPaneSliders, SpeedRatesLabelsAndBrightness)
 {
-    const std::vector<std::tuple<int, float, const char*>> speeds{
-        {1, 0.1f, "0.10 x"}, {2, 0.25f, "0.25 x"}, {3, 0.5f, "0.50 x"}, {4, 1.0f, "1.00 x"},
-        {5, 1.25f, "1.25 x"}, {6, 1.5f, "1.50 x"},  {7, 2.0f, "2.00 x"},
-        // outside the slider's range: held to the table
-        {0, 0.0f, "0.00 x"}, {-3, 0.0f, "0.00 x"}, {8, 2.0f, "2.00 x"}, {1000, 2.0f, "2.00 x"}};
+    const std::vector<std::tuple<int, float, const char*>> speeds{{1, 0.1f, "0.10 x"},
+                                                                  {2, 0.25f, "0.25 x"},
+                                                                  {3, 0.5f, "0.50 x"},
+                                                                  {4, 1.0f, "1.00 x"},
+                                                                  {5, 1.25f, "1.25 x"},
+                                                                  {6, 1.5f, "1.50 x"},
+                                                                  {7, 2.0f, "2.00 x"},
+                                                                  // outside the slider's range: held to the table
+                                                                  {0, 0.0f, "0.00 x"},
+                                                                  {-3, 0.0f, "0.00 x"},
+                                                                  {8, 2.0f, "2.00 x"},
+                                                                  {1000, 2.0f, "2.00 x"}};
     const auto check = [&] {
         for (const auto& [position, rate, label] : speeds) {
             EXPECT_EQ(RateForSpeedPosition(position), rate) << position;
@@ -90,18 +100,17 @@ TEST_P(PlayerPaneSeek, StepsFromTheSliderPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayerPaneSeek,
-    ::testing::Values(
-        SeekCase{"PlayingSixtySeconds", false, 60, 1800, 3000, 0.383f, 0.217f},
-        SeekCase{"PausedOneFrame", true, 60, 1800, 3000, 0.3005f, 0.2995f},
-        SeekCase{"ForwardPastTheEndStopsAtOne", false, 10, 300, 9899, 1.0f, 0.4899f},
-        SeekCase{"RewindBeforeTheStartStopsAtZero", false, 10, 300, 2000, 0.7f, 0.0f},
-        SeekCase{"NearTheEndNothing", false, 60, 1800, 9950, std::nullopt, std::nullopt},
-        SeekCase{"DurationZeroNothing", false, 0, 1800, 3000, std::nullopt, std::nullopt},
-        SeekCase{"PausedWithoutFramesNothing", true, 60, 0, 3000, std::nullopt, std::nullopt},
-        // A step that would be 0 is one unit.
-        SeekCase{"VeryLongRecordingOneUnit", false, 20000, 600000, 3000, 0.3001f, 0.2999f},
-        SeekCase{"PausedManyFramesOneUnit", true, 600, 18000, 3000, 0.3001f, 0.2999f},
-        SeekCase{"NegativeDurationNothing", false, -5, 1800, 3000, std::nullopt, std::nullopt}),
+    ::testing::Values(SeekCase{"PlayingSixtySeconds", false, 60, 1800, 3000, 0.383f, 0.217f},
+                      SeekCase{"PausedOneFrame", true, 60, 1800, 3000, 0.3005f, 0.2995f},
+                      SeekCase{"ForwardPastTheEndStopsAtOne", false, 10, 300, 9899, 1.0f, 0.4899f},
+                      SeekCase{"RewindBeforeTheStartStopsAtZero", false, 10, 300, 2000, 0.7f, 0.0f},
+                      SeekCase{"NearTheEndNothing", false, 60, 1800, 9950, std::nullopt, std::nullopt},
+                      SeekCase{"DurationZeroNothing", false, 0, 1800, 3000, std::nullopt, std::nullopt},
+                      SeekCase{"PausedWithoutFramesNothing", true, 60, 0, 3000, std::nullopt, std::nullopt},
+                      // A step that would be 0 is one unit.
+                      SeekCase{"VeryLongRecordingOneUnit", false, 20000, 600000, 3000, 0.3001f, 0.2999f},
+                      SeekCase{"PausedManyFramesOneUnit", true, 600, 18000, 3000, 0.3001f, 0.2999f},
+                      SeekCase{"NegativeDurationNothing", false, -5, 1800, 3000, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
 
 TEST(PlayerPaneSeek, AHugeSeekStepNeverOverflows)
@@ -300,20 +309,18 @@ TEST_P(PlayerPaneLayoutTable, EveryControlWhereTheTableSays)
     EXPECT_EQ(both.channel2, QRect(s.w / 2, 0, s.w / 2, s.videoH));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlayerPaneLayoutTable,
-                         ::testing::Values(LayoutSize{754, 655, false, 17, 420, 440, 410},
-                                           LayoutSize{754, 655, true, 17, 555, 575, 550},
-                                           LayoutSize{1001, 700, false, 140, 465, 485, 455},
-                                           LayoutSize{1001, 700, true, 140, 600, 620, 595},
-                                           LayoutSize{1065, 758, true, 172, 658, 678, 653},
-                                           LayoutSize{720, 655, false, 0, 420, 440, 410},
-                                           // below the window's minimum: the row starts left of the pane
-                                           LayoutSize{701, 655, false, -10, 420, 440, 410}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PlayerPaneLayoutTable,
+    ::testing::Values(LayoutSize{754, 655, false, 17, 420, 440, 410}, LayoutSize{754, 655, true, 17, 555, 575, 550},
+                      LayoutSize{1001, 700, false, 140, 465, 485, 455}, LayoutSize{1001, 700, true, 140, 600, 620, 595},
+                      LayoutSize{1065, 758, true, 172, 658, 678, 653}, LayoutSize{720, 655, false, 0, 420, 440, 410},
+                      // below the window's minimum: the row starts left of the pane
+                      LayoutSize{701, 655, false, -10, 420, 440, 410}));
 
 TEST(PlayerPaneLayoutTable, MaximizedVideoIs140PixelsHigherAndModeThreeLeavesTheLastColumn)
 {
-    EXPECT_EQ(VideoPaneRects(1001, 700, true, false).channel1.height() -
-                  VideoPaneRects(1001, 700, false, false).channel1.height(),
+    EXPECT_EQ(VideoPaneRects(1001, 700, true, false).channel1.height()
+                  - VideoPaneRects(1001, 700, false, false).channel1.height(),
               140);
     const VideoRects both = VideoPaneRects(1001, 700, false, true);
     EXPECT_EQ(both.channel1, QRect(0, 0, 500, 455));

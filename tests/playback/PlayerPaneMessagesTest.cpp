@@ -4,10 +4,10 @@
 
 #include "LogCapture.h"
 #include "PlayerPaneFixtures.h"
+#include "controls/CBitmapSlider.h"
 #include "controls/CButtonStyle.h"
 #include "controls/CMySliderControl.h"
 #include "controls/CPicture.h"
-#include "controls/CBitmapSlider.h"
 #include "core/Logger.h"
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
@@ -108,9 +108,9 @@ TEST_F(PlayerPaneMessages, SpeedometerShowsTheFixAtThePositionHeldToWhatItCanSho
         const char* text;
     };
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<Row> rows{{4.0, "0.0"},      {4.1, "4.1"},   {45.26, "45.3"}, {123.44, "123.4"},
-                                {1000, "999.9"},   {12345.6, "999.9"}, {inf, "0.0"}, {std::nan(""), "0.0"},
-                                {-3, "0.0"}};
+    const std::vector<Row> rows{{4.0, "0.0"},      {4.1, "4.1"},          {45.26, "45.3"},
+                                {123.44, "123.4"}, {1000, "999.9"},       {12345.6, "999.9"},
+                                {inf, "0.0"},      {std::nan(""), "0.0"}, {-3, "0.0"}};
     float position = 0.1f;
     for (const Row& row : rows) {
         EntrySpec spec;

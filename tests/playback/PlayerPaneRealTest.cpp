@@ -7,9 +7,9 @@
 #include "controls/CMySliderControl.h"
 #include "controls/CPicture.h"
 #include "controls/SkinSupport.h"
-#include "playback/CSecondChannelVideoPane.h"
 #include "hub/HubCodes.h"
 #include "platform/UserNotifier.h"
+#include "playback/CSecondChannelVideoPane.h"
 #include "support/ChannelFixtures.h"
 #include "support/EventLoop.h"
 #include "support/gui/Screenshot.h"
@@ -47,7 +47,8 @@ protected:
 
     void SetUp() override
     {
-        KESTROV_REQUIRE_REAL_OR_SKIP(testsupport::ChannelFixturesPresent(), "no channel recordings (is ffmpeg installed?)");
+        KESTROV_REQUIRE_REAL_OR_SKIP(testsupport::ChannelFixturesPresent(),
+                                     "no channel recordings (is ffmpeg installed?)");
         std::string error;
         vlc = realcheck::Vlc(error);
         KESTROV_REQUIRE_REAL_OR_SKIP(vlc != nullptr, "libvlc not loadable: " + error);
@@ -64,8 +65,8 @@ protected:
     // Nothing playing: the slider at 0 and disabled, view mode 1, the paused look.
     bool Stopped()
     {
-        return PositionBar()->GetPos() == 0 && !pane->IsPlayerSliderEnabled() && pane->ViewMode() == 1 &&
-               pane->LookOf(PlayButton) == TransportLooks::kPaused;
+        return PositionBar()->GetPos() == 0 && !pane->IsPlayerSliderEnabled() && pane->ViewMode() == 1
+               && pane->LookOf(PlayButton) == TransportLooks::kPaused;
     }
 
     controlstest::ScopedSkinModule skin;
@@ -139,8 +140,7 @@ TEST_F(RealPlayerPane, OneCameraHidesTheViewButtonsAMissingRearStaysBlack)
     harness.ClearJournal();
     harness.Load({Entry('R')});
     ASSERT_TRUE(harness.WaitForCode(VIDEO_METADATA_CREATED));
-    ASSERT_TRUE(Until([&] { return Control(BothViewButton)->isVisible(); }))
-;
+    ASSERT_TRUE(Until([&] { return Control(BothViewButton)->isVisible(); }));
     pane->OnBnClickedAllChannelVideoBtn();
     ASSERT_TRUE(Until([&] { return Is(At(188, 200), Colour::Red); })) << realcheck::Describe(At(188, 200));
     auto* rear = dynamic_cast<CSecondChannelVideoPane*>(pane->Channel2());
@@ -161,4 +161,3 @@ TEST_F(RealPlayerPane, AnEndLibvlcReportsTwiceEndsOnce)
 }
 
 }  // namespace
-

@@ -12,19 +12,19 @@
 #include "controls/SkinSupport.h"
 #include "core/resources/ResourceManager.h"
 #include "hub/HubCodes.h"
-#include "support/hub/HubHarness.h"
 #include "platform/gdi/GdiCompat.h"
 #include "support/EventLoop.h"
 #include "support/gui/KeyRecorder.h"
 #include "support/gui/Screenshot.h"
+#include "support/hub/HubHarness.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMouseEvent>
-#include <QtTest/QTest>
-#include <QPainter>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST_F(PlayerPaneWidget, BuildsTheTemplateMakesThePartsInOrderAndStartsWithNothi
         EXPECT_NE(Control<CMySliderControl>(id), nullptr) << id;
     for (int id : {PreviousButton, RewindButton, PlayButton, ForwardButton, NextButton, FullViewButton})
         EXPECT_NE(Control<CButtonStyle>(id), nullptr) << id;
-    for (int id : {SpeedDefaultButton, BrightnessDefaultButton, MuteButton, FrontViewButton, RearViewButton,
-                   BothViewButton})
+    for (int id :
+         {SpeedDefaultButton, BrightnessDefaultButton, MuteButton, FrontViewButton, RearViewButton, BothViewButton})
         EXPECT_NE(Control<CMyBitmapButton>(id), nullptr) << id;
     ASSERT_NE(Control<CBitmapSlider>(VolumeControl), nullptr);
     EXPECT_EQ(Control<CBitmapSlider>(VolumeControl)->GetControlId(), VolumeControl);
@@ -221,9 +221,9 @@ TEST_F(PlayerPaneWidget, FlipReadersFollowTheHostsOptionsNow)
     struct Row {
         bool ch1v, ch1h, ch2v, ch2h;
     };
-    for (const Row& row : {Row{false, false, false, false}, Row{true, false, false, false},
-                           Row{false, true, false, false}, Row{false, false, true, false},
-                           Row{false, false, false, true}, Row{true, true, true, true}}) {
+    for (const Row& row :
+         {Row{false, false, false, false}, Row{true, false, false, false}, Row{false, true, false, false},
+          Row{false, false, true, false}, Row{false, false, false, true}, Row{true, true, true, true}}) {
         OptionRecord options;
         options.ch1VerticalFlip = row.ch1v;
         options.ch1HorizontalFlip = row.ch1h;
@@ -243,9 +243,10 @@ TEST_F(PlayerPaneWidget, SnapshotAsksChannelOneThenChannelTwoOnTheUiThread)
     p.TakeSnapshot("/tmp/report.png", "");
     p.TakeSnapshot("/s/x.png", "/s");
     ASSERT_EQ(stubs.snapshots.size(), 4u);
-    const std::vector<std::tuple<QString, QString, QString>> expected{
-        {"front", "/tmp/report.png", ""}, {"rear", "/tmp/report.png", ""}, {"front", "/s/x.png", "/s"},
-        {"rear", "/s/x.png", "/s"}};
+    const std::vector<std::tuple<QString, QString, QString>> expected{{"front", "/tmp/report.png", ""},
+                                                                      {"rear", "/tmp/report.png", ""},
+                                                                      {"front", "/s/x.png", "/s"},
+                                                                      {"rear", "/s/x.png", "/s"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(stubs.snapshots[i].channel, std::get<0>(expected[i]));
         EXPECT_EQ(stubs.snapshots[i].path, std::get<1>(expected[i]));
@@ -327,10 +328,7 @@ class PlayerPaneScreenshots : public PlayerPaneWidget {
 protected:
     controlstest::ScopedSkinModule skin;
 
-    CVideoPlayerPane& MakeSkinned(QSize size)
-    {
-        return Make(size, true, &ImageSource::Resources());
-    }
+    CVideoPlayerPane& MakeSkinned(QSize size) { return Make(size, true, &ImageSource::Resources()); }
 };
 
 TEST_F(PlayerPaneScreenshots, NormalViewPaintsBandBackgroundLabelsAndTheEmptySpeedometer)
@@ -380,8 +378,7 @@ TEST_F(PlayerPaneScreenshots, NormalViewPaintsBandBackgroundLabelsAndTheEmptySpe
     EXPECT_TRUE(Label(SpeedLabel)->autoFillBackground());
 
     // The empty speedometer at (cx + 600, H - 45), its white keyed out.
-    const QImage speedometer =
-        ComposeSpeedometer(SpeedometerImages::Load(ImageSource::Resources()), QString());
+    const QImage speedometer = ComposeSpeedometer(SpeedometerImages::Load(ImageSource::Resources()), QString());
     ASSERT_EQ(Control(Speedometer)->geometry(), QRect(617, 610, 124, 38));
     int compared = 0;
     for (int y = 0; y < 38; ++y)

@@ -13,25 +13,24 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#define KESTROV_REQUIRE_REAL_OR_SKIP(condition, reason)                            \
-    do {                                                                           \
-        if (!(condition)) {                                                        \
-            const char* require = std::getenv("KESTROV_REQUIRE_REAL");             \
-            if (require && std::strcmp(require, "1") == 0)                         \
-                FAIL() << "required component missing: " << (reason);             \
-            GTEST_SKIP() << (reason);                                              \
-        }                                                                          \
+#define KESTROV_REQUIRE_REAL_OR_SKIP(condition, reason)                                                                \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            const char* require = std::getenv("KESTROV_REQUIRE_REAL");                                                 \
+            if (require && std::strcmp(require, "1") == 0)                                                             \
+                FAIL() << "required component missing: " << (reason);                                                  \
+            GTEST_SKIP() << (reason);                                                                                  \
+        }                                                                                                              \
     } while (false)
 
-#define KESTROV_REQUIRE_FIXTURE()                                                  \
-    KESTROV_REQUIRE_REAL_OR_SKIP(QFileInfo::exists(TWO_CHANNEL_AVI),               \
-                                 "no test recording (is ffmpeg installed?)")
+#define KESTROV_REQUIRE_FIXTURE()                                                                                      \
+    KESTROV_REQUIRE_REAL_OR_SKIP(QFileInfo::exists(TWO_CHANNEL_AVI), "no test recording (is ffmpeg installed?)")
 
 // The process-wide binding on the system's libvlc, or a skip (a failure
 // under KESTROV_REQUIRE_REAL=1) naming why it did not load.
-#define KESTROV_REQUIRE_LIBVLC(vlc)                                                \
-    std::string loadError;                                                         \
-    VlcFunctionExecutor* vlc = realcheck::Vlc(loadError);                          \
+#define KESTROV_REQUIRE_LIBVLC(vlc)                                                                                    \
+    std::string loadError;                                                                                             \
+    VlcFunctionExecutor* vlc = realcheck::Vlc(loadError);                                                              \
     KESTROV_REQUIRE_REAL_OR_SKIP(vlc != nullptr, "libvlc not loadable: " + loadError)
 
 namespace realcheck {

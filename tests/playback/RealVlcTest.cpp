@@ -39,8 +39,8 @@ struct EventRecord {
     }
 };
 
-#define KESTROV_REQUIRE_VLC(vlc) \
-    KESTROV_REQUIRE_FIXTURE();   \
+#define KESTROV_REQUIRE_VLC(vlc)                                                                                       \
+    KESTROV_REQUIRE_FIXTURE();                                                                                         \
     KESTROV_REQUIRE_LIBVLC(vlc)
 
 // One channel: a sink, its surface and a player on the test recording.

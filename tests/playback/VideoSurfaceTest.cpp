@@ -1,6 +1,6 @@
+#include "playback/VideoSurface.h"
 #include "platform/ThreadSanitizerQt.h"
 #include "playback/VideoFrameSink.h"
-#include "playback/VideoSurface.h"
 #include "support/ChildWatch.h"
 
 #include <QApplication>
@@ -79,7 +79,9 @@ TEST(FrameSink, OutputsComeAndGoWhileFramesAreShown)
     surface.show();
     std::atomic<bool> done{false};
     std::thread libvlc([&] {
-        { OutputDriver probe(sink, 320, 194); }  // a decoder tried and dropped
+        {
+            OutputDriver probe(sink, 320, 194);
+        }  // a decoder tried and dropped
         OutputDriver front(sink, 320, 194);
         OutputDriver rear(sink, 320, 194);
         EXPECT_EQ(sink.OutputsAlive(), 2);
@@ -130,21 +132,16 @@ TEST(FrameSink, NegotiatesThePictureOrTheSmallerTarget)
         QSize offer, target, given;
     };
     const Case cases[] = {
-        {{1920, 1088}, {}, {1920, 1088}},
-        {{1920, 1088}, {960, 540}, {1920, 1080}},
-        {{1920, 1088}, {480, 270}, {480, 270}},
-        {{1920, 1090}, {1920, 1080}, {1920, 1080}},
-        {{1280, 738}, {1920, 1080}, {1280, 720}},
-        {{1280, 738}, {320, 180}, {320, 180}},
-        {{320, 194}, {640, 360}, {320, 180}},
-        {{320, 194}, {80, 45}, {80, 44}},
-        {{321, 181}, {641, 361}, {320, 180}},
-        {{640, 362}, {161, 91}, {640, 360}},
+        {{1920, 1088}, {}, {1920, 1088}},         {{1920, 1088}, {960, 540}, {1920, 1080}},
+        {{1920, 1088}, {480, 270}, {480, 270}},   {{1920, 1090}, {1920, 1080}, {1920, 1080}},
+        {{1280, 738}, {1920, 1080}, {1280, 720}}, {{1280, 738}, {320, 180}, {320, 180}},
+        {{320, 194}, {640, 360}, {320, 180}},     {{320, 194}, {80, 45}, {80, 44}},
+        {{321, 181}, {641, 361}, {320, 180}},     {{640, 362}, {161, 91}, {640, 360}},
         {{644, 362}, {161, 91}, {160, 90}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.offer.width() << "x" << c.offer.height() << " to "
-                                        << c.target.width() << "x" << c.target.height());
+        SCOPED_TRACE(testing::Message() << c.offer.width() << "x" << c.offer.height() << " to " << c.target.width()
+                                        << "x" << c.target.height());
         EXPECT_EQ(VideoFrameSink::NegotiateSize(c.offer, c.target), c.given);
         VideoFrameSink sink;
         sink.SetTargetSize(c.target);
@@ -248,9 +245,8 @@ TEST(VideoSurface, LetterboxesIntoSixteenByNine)
         QSize widget;
         QRect picture;
     };
-    const Case cases[] = {{{640, 360}, {0, 0, 640, 360}},
-                          {{400, 400}, {0, 87, 400, 225}},
-                          {{1000, 360}, {180, 0, 640, 360}}};
+    const Case cases[] = {
+        {{640, 360}, {0, 0, 640, 360}}, {{400, 400}, {0, 87, 400, 225}}, {{1000, 360}, {180, 0, 640, 360}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.widget.width() << "x" << c.widget.height());
         EXPECT_EQ(VideoSurface::PictureRect(c.widget), c.picture);

@@ -1,8 +1,8 @@
 #include "FakeVlc.h"
 #include "LogCapture.h"
-#include "support/TestSupport.h"
 #include "playback/VideoFrameSink.h"
 #include "playback/VlcPlayerSetup.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -61,7 +61,8 @@ TEST(Utf8Path, LimitIsPathMaxLessOneByteCountingMultibyteCharacters)
         QString ending;
         int bytes;
     };
-    const Case cases[] = {{"a", 1}, {QString::fromUtf8("é"), 2}, {QString::fromUtf8("€"), 3}, {QString::fromUtf8("😀"), 4}};
+    const Case cases[] = {
+        {"a", 1}, {QString::fromUtf8("é"), 2}, {QString::fromUtf8("€"), 3}, {QString::fromUtf8("😀"), 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending.toStdString());
         const QString fits = "/" + QString(limit - 1 - c.bytes, 'x') + c.ending;
@@ -175,16 +176,26 @@ TEST_F(FakeVlcTest, EachLoggedOperationWritesOneLineThenCalls)
         const char* journal;
     };
     const Case cases[] = {
-        {"libvlc_media_player_play", "Media Player Play", [&] { vlc.libvlc_media_player_play(player); }, "libvlc_media_player_play"},
-        {"libvlc_media_player_stop", "Media Player Stop", [&] { vlc.libvlc_media_player_stop(player); }, "libvlc_media_player_stop"},
-        {"libvlc_media_player_set_media", "Media Player Set Media", [&] { vlc.libvlc_media_player_set_media(player, media); }, "libvlc_media_player_set_media"},
-        {"libvlc_media_player_set_pause", "Media Player Set Pause", [&] { vlc.libvlc_media_player_set_pause(player); }, "libvlc_media_player_set_pause\t1"},
-        {"libvlc_media_player_is_playing", "Media Player is Playing", [&] { vlc.libvlc_media_player_is_playing(player); }, "libvlc_media_player_is_playing"},
-        {"libvlc_audio_set_volume", "Audio Set Volume", [&] { vlc.libvlc_audio_set_volume(player, 37); }, "libvlc_audio_set_volume\t37"},
-        {"libvlc_media_player_set_rate", "Media Player Set Rate", [&] { vlc.libvlc_media_player_set_rate(player, 1.5f); }, "libvlc_media_player_set_rate\t1.50"},
-        {"libvlc_media_player_set_position", "Media Player Set Position", [&] { vlc.libvlc_media_player_set_position(player, 0.25f); }, "libvlc_media_player_set_position\t0.250"},
-        {"libvlc_video_set_track", "Set Track", [&] { vlc.libvlc_video_set_track(player, 1); }, "libvlc_video_set_track\t1"},
-        {"libvlc_video_take_snapshot", "Snap Shot", [&] { vlc.libvlc_video_take_snapshot(player, "/s/x.png"); }, "libvlc_video_take_snapshot\t0\t/s/x.png\t0\t0"},
+        {"libvlc_media_player_play", "Media Player Play", [&] { vlc.libvlc_media_player_play(player); },
+         "libvlc_media_player_play"},
+        {"libvlc_media_player_stop", "Media Player Stop", [&] { vlc.libvlc_media_player_stop(player); },
+         "libvlc_media_player_stop"},
+        {"libvlc_media_player_set_media", "Media Player Set Media",
+         [&] { vlc.libvlc_media_player_set_media(player, media); }, "libvlc_media_player_set_media"},
+        {"libvlc_media_player_set_pause", "Media Player Set Pause", [&] { vlc.libvlc_media_player_set_pause(player); },
+         "libvlc_media_player_set_pause\t1"},
+        {"libvlc_media_player_is_playing", "Media Player is Playing",
+         [&] { vlc.libvlc_media_player_is_playing(player); }, "libvlc_media_player_is_playing"},
+        {"libvlc_audio_set_volume", "Audio Set Volume", [&] { vlc.libvlc_audio_set_volume(player, 37); },
+         "libvlc_audio_set_volume\t37"},
+        {"libvlc_media_player_set_rate", "Media Player Set Rate",
+         [&] { vlc.libvlc_media_player_set_rate(player, 1.5f); }, "libvlc_media_player_set_rate\t1.50"},
+        {"libvlc_media_player_set_position", "Media Player Set Position",
+         [&] { vlc.libvlc_media_player_set_position(player, 0.25f); }, "libvlc_media_player_set_position\t0.250"},
+        {"libvlc_video_set_track", "Set Track", [&] { vlc.libvlc_video_set_track(player, 1); },
+         "libvlc_video_set_track\t1"},
+        {"libvlc_video_take_snapshot", "Snap Shot", [&] { vlc.libvlc_video_take_snapshot(player, "/s/x.png"); },
+         "libvlc_video_take_snapshot\t0\t/s/x.png\t0\t0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -265,8 +276,8 @@ TEST_F(FakeVlcTest, SetUpRunsTheSequenceAndReleasesPlayerThenInstance)
         EXPECT_TRUE(handles.ready());
         const QStringList expected = {
             "libvlc_new\t9\t-I\tdummy\t--ignore-config\t--no-osd\t--disable-screensaver\t--no-snapshot-preview\t"
-            "--video-filter=transform\t--transform-type=vflip\t--plugin-path=" +
-                program.path() + "/plugins",
+            "--video-filter=transform\t--transform-type=vflip\t--plugin-path="
+                + program.path() + "/plugins",
             "libvlc_media_player_new",
             "libvlc_video_set_format_callbacks",
             "libvlc_video_set_callbacks",
@@ -303,7 +314,8 @@ TEST_F(FakeVlcTest, RearEventsAttachInItsOrder)
     VlcPlayerHandles handles = SetUpVlcPlayer(vlc, setup);
     const QStringList journal = fake.Journal();
     EXPECT_TRUE(journal[0].endsWith("--video-filter=transform\t--transform-type=180")) << journal[0].toStdString();
-    EXPECT_EQ(journal.filter("libvlc_event_attach"), (QStringList{"libvlc_event_attach\t260", "libvlc_event_attach\t258"}));
+    EXPECT_EQ(journal.filter("libvlc_event_attach"),
+              (QStringList{"libvlc_event_attach\t260", "libvlc_event_attach\t258"}));
 }
 
 TEST_F(FakeVlcTest, NoInstanceOrNoPlayerGivesAnEmptyResult)

@@ -1,5 +1,5 @@
-#include "RecordingsFixtures.h"
 #include "recordings/AVIFileParser.h"
+#include "RecordingsFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +135,8 @@ TEST(AVIFileParser, OpensRecordingsAndRefusesEverythingElse)
         {"FIFO", folder.Path("f.avi"), false, Outcome::NotRecording, true},
         {"missing", folder.Path("none.avi"), false, Outcome::Unreadable, true},
         {"300-byte path", longPath, true, Outcome::Accepted, false},
-        {"Cyrillic name", folder.Write(QString::fromUtf8("запись.avi"), SmallRecording()), true, Outcome::Accepted, false},
+        {"Cyrillic name", folder.Write(QString::fromUtf8("запись.avi"), SmallRecording()), true, Outcome::Accepted,
+         false},
     };
     {
         // The RIFF size field at least the file size.
@@ -229,7 +230,8 @@ TEST(AVIFileParser, WalkEndsAListAtABadHeaderAndKeepsWhatItFound)
     };
     for (const Case& c : cases) {
         FixtureFolder folder;
-        const QString path = folder.WriteBytes("w.avi", FileWithList(first + c.bad + Chunk8("cccc", 8, QByteArray(8, 'z'))));
+        const QString path =
+            folder.WriteBytes("w.avi", FileWithList(first + c.bad + Chunk8("cccc", 8, QByteArray(8, 'z'))));
         AVIFileParser parser;
         ASSERT_TRUE(parser.Open(path)) << c.what;
         Chunk* list = parser.FindChildByType("test");

@@ -130,8 +130,8 @@ TEST(AnnexBFrames, SplitsAStreamIntoAccessUnits)
 {
     const QByteArray sps = QByteArray::fromHex("0000000167640028");
     const QByteArray pps = QByteArray::fromHex("0000000168ee3c80");
-    const QByteArray idr = QByteArray::fromHex("0000000165888400");       // first_mb_in_slice 0
-    const QByteArray idrSecond = QByteArray::fromHex("00000165404000");   // first_mb_in_slice > 0
+    const QByteArray idr = QByteArray::fromHex("0000000165888400");      // first_mb_in_slice 0
+    const QByteArray idrSecond = QByteArray::fromHex("00000165404000");  // first_mb_in_slice > 0
     const QByteArray p1 = QByteArray::fromHex("00000001419a0102");
     const QByteArray sei = QByteArray::fromHex("0000000106050102");
     const QByteArray p2 = QByteArray::fromHex("000001419a0304");

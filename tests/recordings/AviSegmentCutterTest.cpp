@@ -1,8 +1,8 @@
+#include "recordings/AviSegmentCutter.h"
 #include "RecordingsFixtures.h"
 #include "platform/PosixFileOps.h"
 #include "recordings/AVIFileParser.h"
 #include "recordings/AVIFileRecovery.h"
-#include "recordings/AviSegmentCutter.h"
 #include "recordings/AviSegmentCutterPlan.h"
 #include "support/FaultyFileOps.h"
 #include "support/FileFixtures.h"
@@ -91,7 +91,8 @@ struct CutResult {
     QByteArray bytes;
 };
 
-CutResult Cut(const FixtureFolder& folder, const QString& source, uint32_t start, uint32_t end, const QString& name = "cut.avi")
+CutResult Cut(const FixtureFolder& folder, const QString& source, uint32_t start, uint32_t end,
+              const QString& name = "cut.avi")
 {
     const QString destination = folder.Path(name);
     QFile::remove(destination);
@@ -109,7 +110,9 @@ TEST(AviSegmentCutter, TimesToFramesAndKeyFrames)
 {
     FixtureFolder folder;
     AviFixtureOptions flagged = ThirtyFps();
-    flagged.videoFlags = [](int stream, int frame, bool key) { return stream == 0 && frame == 270 ? 17u : key ? 16u : 0u; };
+    flagged.videoFlags = [](int stream, int frame, bool key) {
+        return stream == 0 && frame == 270 ? 17u : key ? 16u : 0u;
+    };
     AviFixtureOptions frameOneKey = ThirtyFps();
     frameOneKey.keyFrame = [](int, int frame) { return frame == 1 || frame % 45 == 0; };
     const QString regular = folder.Write("regular.avi", ThirtyFps());
@@ -153,7 +156,8 @@ TEST(AviSegmentCutter, TimesToFramesAndKeyFrames)
         {"length 0", [&] { return headerOnly([](AviFixtureOptions& o) { o.streams[0].length = 0; }); }, 0, 0},
         {"rate 0", [&] { return headerOnly([](AviFixtureOptions& o) { o.streams[0].rate = 0; }); }, 1, 2},
         {"scale 0", [&] { return headerOnly([](AviFixtureOptions& o) { o.streams[0].scale = 0; }); }, 1, 2},
-        {"rate 0x80000000", [&] { return headerOnly([](AviFixtureOptions& o) { o.streams[0].rate = 0x80000000u; }); }, 1, 2},
+        {"rate 0x80000000", [&] { return headerOnly([](AviFixtureOptions& o) { o.streams[0].rate = 0x80000000u; }); },
+         1, 2},
     };
     for (const Failing& row : failing) {
         const QString path = row.path();
@@ -373,13 +377,12 @@ TEST(AviSegmentCutter, RandomCutsAreSound)
     for (int variant = 0; variant < 6; ++variant) {
         AviFixtureOptions o = ThirtyFps(12);
         switch (variant) {
-        case 0:
-            break;
-        case 1:
-            o.rearFrames = 0;
-            break;
+        case 0: break;
+        case 1: o.rearFrames = 0; break;
         case 2:  // odd sizes, an irregular key pattern with flags 17
-            o.frameSize = [](int stream, int frame) { return (stream ? 151u : 301u) + 2u * static_cast<uint32_t>(frame % 5); };
+            o.frameSize = [](int stream, int frame) {
+                return (stream ? 151u : 301u) + 2u * static_cast<uint32_t>(frame % 5);
+            };
             o.keyFrame = [](int, int frame) { return frame % 37 == 0 || frame % 53 == 0; };
             o.videoFlags = [](int, int frame, bool key) { return key ? (frame % 3 ? 16u : 17u) : 0u; };
             break;
@@ -471,7 +474,8 @@ TEST(AviSegmentCutter, RefusesHostileSources)
     const auto entryInRange = [](const AviManifest& m) {
         qsizetype k = 0;
         for (bool seen = false; k < static_cast<qsizetype>(m.chunks.size()); ++k) {
-            seen = seen || (m.chunks[static_cast<size_t>(k)].id == "00dc" && m.chunks[static_cast<size_t>(k)].frame == 150);
+            seen = seen
+                   || (m.chunks[static_cast<size_t>(k)].id == "00dc" && m.chunks[static_cast<size_t>(k)].frame == 150);
             if (seen && m.chunks[static_cast<size_t>(k)].id == "02wb") {
                 break;
             }
@@ -480,23 +484,45 @@ TEST(AviSegmentCutter, RefusesHostileSources)
     };
     const HostileRow rows[] = {
         {"no idx1", built([](AviFixtureOptions& o) { o.writeIndex = false; })},
-        {"no 00dc entries", built([](AviFixtureOptions& o) { o.frontFrames = 0; o.rearFrames = 300; })},
-        {"an index entry past the end", patched([&](QByteArray& b, const AviManifest& m) { SetU32At(b, entryInRange(m) + 8, 0x7FFFFF00); })},
-        {"a chunk size past the end", patched([](QByteArray& b, const AviManifest& m) { SetU32At(b, m.ChunksOf("00dc")[200].headerOffset + 4, 0x7FFFFF00); })},
-        {"a first chunk of 10 data bytes", built([](AviFixtureOptions& o) { o.frameSize = [](int s, int f) { return s == 0 && f == 0 ? 10u : 300u; }; })},
+        {"no 00dc entries", built([](AviFixtureOptions& o) {
+             o.frontFrames = 0;
+             o.rearFrames = 300;
+         })},
+        {"an index entry past the end",
+         patched([&](QByteArray& b, const AviManifest& m) { SetU32At(b, entryInRange(m) + 8, 0x7FFFFF00); })},
+        {"a chunk size past the end", patched([](QByteArray& b, const AviManifest& m) {
+             SetU32At(b, m.ChunksOf("00dc")[200].headerOffset + 4, 0x7FFFFF00);
+         })},
+        {"a first chunk of 10 data bytes",
+         built([](AviFixtureOptions& o) { o.frameSize = [](int s, int f) { return s == 0 && f == 0 ? 10u : 300u; }; })},
         {"no hdrl", patched([](QByteArray& b, const AviManifest&) { b.replace(20, 4, "hdrX"); })},
         {"no movi", patched([](QByteArray& b, const AviManifest& m) { b.replace(m.moviOffset + 8, 4, "movX"); })},
         {"hdrl not led by avih", patched([](QByteArray& b, const AviManifest&) { b.replace(24, 4, "JUNK"); })},
         {"an entry in range pointing outside the copied bytes",
          patched([&](QByteArray& b, const AviManifest& m) { SetU32At(b, entryInRange(m) + 8, 4); })},
-        {"a set-aside small file", built([](AviFixtureOptions& o) { o.seconds = 1; o.frontFrames = 30; o.rearFrames = 0; o.frameSize = [](int, int) { return 100u; }; })},
+        {"a set-aside small file", built([](AviFixtureOptions& o) {
+             o.seconds = 1;
+             o.frontFrames = 30;
+             o.rearFrames = 0;
+             o.frameSize = [](int, int) { return 100u; };
+         })},
         {"0 bytes", [](const FixtureFolder& folder) { return folder.WriteBytes("h.avi", {}); }},
-        {"a folder", [](const FixtureFolder& folder) { QDir(folder.Root()).mkpath("h.avi"); return folder.Path("h.avi"); }},
-        {"a FIFO", [](const FixtureFolder& folder) { ::mkfifo(folder.Path("h.avi").toUtf8().constData(), 0644); return folder.Path("h.avi"); }},
-        {"above 4 GiB - 1", [](const FixtureFolder& folder) {
+        {"a folder",
+         [](const FixtureFolder& folder) {
+             QDir(folder.Root()).mkpath("h.avi");
+             return folder.Path("h.avi");
+         }},
+        {"a FIFO",
+         [](const FixtureFolder& folder) {
+             ::mkfifo(folder.Path("h.avi").toUtf8().constData(), 0644);
+             return folder.Path("h.avi");
+         }},
+        {"above 4 GiB - 1",
+         [](const FixtureFolder& folder) {
              const QString path = folder.Write("h.avi", ThirtyFps(10));
              EXPECT_EQ(::truncate(path.toUtf8().constData(), (4LL << 30) + 16), 0);
-             return path; }},
+             return path;
+         }},
     };
     for (const HostileRow& row : rows) {
         FixtureFolder folder;
@@ -547,8 +573,8 @@ TEST(AviSegmentCutter, NeverTouchesAnExistingDestination)
     ASSERT_EQ(::stat(existing.toUtf8().constData(), &old), 0);
     ASSERT_EQ(::symlink("/nonexistent/target", folder.Path("dangling.avi").toUtf8().constData()), 0);
     QDir(folder.Root()).mkpath("folder.avi");
-    const QString refused[] = {existing, folder.Path("dangling.avi"), folder.Path("folder.avi"), source,
-                               folder.Path("missing/x.avi"), ""};
+    const QString refused[] = {existing, folder.Path("dangling.avi"),  folder.Path("folder.avi"),
+                               source,   folder.Path("missing/x.avi"), ""};
     for (const QString& destination : refused) {
         EXPECT_FALSE(CutSegment(Native(source), 2, 5, Native(destination))) << destination.toStdString();
     }
@@ -602,7 +628,11 @@ TEST(AviSegmentCutter, EveryWriteAndReadFailureLeavesNoFile)
         {"first write", [](FaultyFileOps& o) { o.failWrite = 0; }},
         {"a middle write", [&](FaultyFileOps& o) { o.failWrite = writes / 2; }},
         {"the last write", [&](FaultyFileOps& o) { o.failWrite = writes - 1; }},
-        {"a short write, then an error", [&](FaultyFileOps& o) { o.failWrite = writes / 2; o.shortThenFail = true; }},
+        {"a short write, then an error",
+         [&](FaultyFileOps& o) {
+             o.failWrite = writes / 2;
+             o.shortThenFail = true;
+         }},
         {"fsync", [](FaultyFileOps& o) { o.failFsync = true; }},
         {"close", [](FaultyFileOps& o) { o.failClose = true; }},
         {"a short source read", [](FaultyFileOps& o) { o.failRead = 2; }},

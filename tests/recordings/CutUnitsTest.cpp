@@ -50,8 +50,8 @@ Written CutWith(const FixtureFolder& folder, const QString& source, uint32_t sta
     const QString out = folder.Path(reading == IndexReading::Whole ? "whole.avi" : "fast.avi");
     QFile::remove(out);
     ExclusiveOutputFile output;
-    if (!output.Create(out.toStdString()) || !WriteSegment(*plan, parser.GetDescriptor(), output, PosixFileOps::Real()) ||
-        !output.Commit()) {
+    if (!output.Create(out.toStdString()) || !WriteSegment(*plan, parser.GetDescriptor(), output, PosixFileOps::Real())
+        || !output.Commit()) {
         ADD_FAILURE() << "the plan could not be written";
         return {};
     }

@@ -179,7 +179,8 @@ TEST(HostileInput, RefusesAnIndexOfMoreEntriesThanTheLimit)
         AVIFileParser parser;
         ASSERT_TRUE(parser.Open(path));
         EXPECT_EQ(parser.GetIndexEntries("03tx").size(), row.accepted ? textChunks : 0u) << row.entries;
-        EXPECT_EQ(parser.GetIndexEntries("00dc").size(), row.accepted ? static_cast<size_t>(manifest.streamCounts[0]) : 0u)
+        EXPECT_EQ(parser.GetIndexEntries("00dc").size(),
+                  row.accepted ? static_cast<size_t>(manifest.streamCounts[0]) : 0u)
             << row.entries;
         parser.Close();
 
@@ -215,7 +216,8 @@ TEST(HostileInput, RandomMutationsOfARecording)
         const QString path = folder.Path("m.avi");
         Overwrite(path, bytes);
         // Two walks (reader and decoder) of at most one header per 8 bytes.
-        ASSERT_LE(ExerciseEverything(path), static_cast<uint64_t>(bytes.size() / 4 + 1000)) << "seed " << seed << " run " << run;
+        ASSERT_LE(ExerciseEverything(path), static_cast<uint64_t>(bytes.size() / 4 + 1000))
+            << "seed " << seed << " run " << run;
     }
 }
 

@@ -51,10 +51,14 @@ struct GpsCase {
 void ExpectGpsTable()
 {
     const GpsCase cases[] = {
-        {"fraction of a second", "153000.000,A,3723.2475,N,12158.3416,E,10,054.7,070513,,", GpsFix{37.387458, 121.972360, 18.52, 3000, true}},
-        {"wraps at midnight", "083559,A,3723.2475,S,12158.3416,W,0.0,054.7,070513,,", GpsFix{-37.387458, -121.972360, 0, 173559, true}},
-        {"status V with full fields", "083559,V,3723.2475,N,12158.3416,E,10,054.7,070513,,", GpsFix{37.387458, 121.972360, 18.52, 173559, false}},
-        {"empty speed", "083559,A,3723.2475,N,12158.3416,E,,054.7,070513,,", GpsFix{37.387458, 121.972360, 0, 173559, true}},
+        {"fraction of a second", "153000.000,A,3723.2475,N,12158.3416,E,10,054.7,070513,,",
+         GpsFix{37.387458, 121.972360, 18.52, 3000, true}},
+        {"wraps at midnight", "083559,A,3723.2475,S,12158.3416,W,0.0,054.7,070513,,",
+         GpsFix{-37.387458, -121.972360, 0, 173559, true}},
+        {"status V with full fields", "083559,V,3723.2475,N,12158.3416,E,10,054.7,070513,,",
+         GpsFix{37.387458, 121.972360, 18.52, 173559, false}},
+        {"empty speed", "083559,A,3723.2475,N,12158.3416,E,,054.7,070513,,",
+         GpsFix{37.387458, 121.972360, 0, 173559, true}},
         {"no fix", "083559.00,V,,,,,,,070513,,,N", GpsFix{0, 0, 0, 173559, false}},
         {"seven pieces", "083559,A,3723.2475,N,12158.3416,E", std::nullopt},
     };
@@ -157,8 +161,10 @@ TEST(MetadataDecoder, DecodesEveryIdHoldingTxAndNothingElse)
 {
     FixtureFolder folder;
     const QByteArray m = MotionChunk({32, 0, 0, 0, 0, 0});
-    const auto entry = Decode(folder.Write("ids.avi", WithText({{m, std::nullopt, "03tx"}, {m, std::nullopt, "tx00"},
-                                                                 {m, std::nullopt, "02wb"}, {"X123456", std::nullopt, "03tx"}})));
+    const auto entry = Decode(folder.Write("ids.avi", WithText({{m, std::nullopt, "03tx"},
+                                                                {m, std::nullopt, "tx00"},
+                                                                {m, std::nullopt, "02wb"},
+                                                                {"X123456", std::nullopt, "03tx"}})));
     EXPECT_EQ(entry->motionSamples.size(), 2u);
 }
 
@@ -168,8 +174,10 @@ TEST(MetadataDecoder, KeepsEverySentencesSecond)
     std::vector<AviTextChunk> text;
     for (int s = 0; s < 5; ++s) {
         const QByteArray time = "03000" + QByteArray::number(s);
-        text.push_back({GprmcChunk(s == 2 ? time + ",V,,,,,,,070513,,,N" : time + ",A,3723.2475,N,12158.3416,E,1" + QByteArray::number(s) + ",0,070513,,"),
-                        std::nullopt, "03tx"});
+        text.push_back(
+            {GprmcChunk(s == 2 ? time + ",V,,,,,,,070513,,,N"
+                               : time + ",A,3723.2475,N,12158.3416,E,1" + QByteArray::number(s) + ",0,070513,,"),
+             std::nullopt, "03tx"});
     }
     const auto entry = Decode(folder.Write("align.avi", WithText(text)));
     ASSERT_EQ(entry->gpsFixes.size(), 5u);
@@ -189,7 +197,8 @@ TEST(MetadataDecoder, TextEndsAtTheChunkEnd)
     ASSERT_EQ(noStar.size() % 2, 0);
     // A forged size field: the text still ends after 256 bytes.
     QByteArray huge = "G$GPRMC,083559,A,3723.2475,N,12158.3416,E,11," + QByteArray(300, '7');
-    const auto entry = Decode(folder.Write("nostar.avi", WithText({{noStar, std::nullopt, "03tx"}, {huge, 0xFFFFFFFFu, "03tx"}})));
+    const auto entry =
+        Decode(folder.Write("nostar.avi", WithText({{noStar, std::nullopt, "03tx"}, {huge, 0xFFFFFFFFu, "03tx"}})));
     ASSERT_EQ(entry->gpsFixes.size(), 2u);
     EXPECT_NEAR(entry->gpsFixes[0].speed, 18.52, 1e-9);
     EXPECT_NEAR(entry->gpsFixes[1].speed, 11 * 1.852, 1e-9);
@@ -271,7 +280,8 @@ TEST(MetadataDecoder, ReadsEachTextChunkOnceAndTheIndexOnce)
         o.seconds = 30;
         std::vector<AviTextChunk> text;
         for (int k = 0; k < textChunks; ++k) {
-            text.push_back({k % 10 ? MotionChunk({1, 2, 3, 4, 5, 6}) : GprmcChunk("083559,A,3723.2475,N,12158.3416,E,10,0,070513,,"),
+            text.push_back({k % 10 ? MotionChunk({1, 2, 3, 4, 5, 6})
+                                   : GprmcChunk("083559,A,3723.2475,N,12158.3416,E,10,0,070513,,"),
                             std::nullopt, "03tx"});
         }
         o.textChunks = text;

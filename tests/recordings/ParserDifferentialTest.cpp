@@ -23,7 +23,8 @@ struct RefChunk {
 
 class EagerParser {
 public:
-    explicit EagerParser(QByteArray fileBytes) : bytes(std::move(fileBytes)), fileSize(static_cast<int32_t>(bytes.size()))
+    explicit EagerParser(QByteArray fileBytes)
+        : bytes(std::move(fileBytes)), fileSize(static_cast<int32_t>(bytes.size()))
     {
         ParseChunks(0, root, fileSize, 0);
     }
@@ -219,10 +220,21 @@ TEST(ParserDifferential, LazyReaderAnswersAsTheEagerWalk)
     const Variant variants[] = {
         {"golden", [](AviFixtureOptions&) {}},
         {"one camera", [](AviFixtureOptions& o) { o.rearFrames = 0; }},
-        {"odd sizes", [](AviFixtureOptions& o) { o.frameSize = [](int s, int f) { return 501u + 2u * static_cast<uint32_t>(f + s); }; }},
+        {"odd sizes",
+         [](AviFixtureOptions& o) {
+             o.frameSize = [](int s, int f) { return 501u + 2u * static_cast<uint32_t>(f + s); };
+         }},
         {"padding granularity", [](AviFixtureOptions& o) { o.paddingGranularity = 2048; }},
-        {"JUNK in hdrl", [](AviFixtureOptions& o) { o.hdrlJunkSize = 100; o.hdrlJunkBefore = 2; }},
-        {"JUNK in movi", [](AviFixtureOptions& o) { o.moviJunkSize = 333; o.moviJunkAfter = 5; }},
+        {"JUNK in hdrl",
+         [](AviFixtureOptions& o) {
+             o.hdrlJunkSize = 100;
+             o.hdrlJunkBefore = 2;
+         }},
+        {"JUNK in movi",
+         [](AviFixtureOptions& o) {
+             o.moviJunkSize = 333;
+             o.moviJunkAfter = 5;
+         }},
         {"JUNK before movi", [](AviFixtureOptions& o) { o.junkBeforeMoviSize = 64; }},
         {"no idx1", [](AviFixtureOptions& o) { o.writeIndex = false; }},
         {"zero tail", [](AviFixtureOptions& o) { o.zeroTail = 4096; }},

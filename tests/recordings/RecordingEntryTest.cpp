@@ -118,9 +118,8 @@ TEST(RecordingEntry, FindsTheGpsFixOfTheWholeSecond)
         entry.gpsFixes.push_back(fix);
     }
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, int> cases[] = {{-3, 0},  {-0.5, 0}, {2.9, 2},   {59.99, 59}, {60, 59},
-                                            {75, 59}, {1e12, 59}, {-1e12, 0}, {inf, 59},   {-inf, 0},
-                                            {std::nan(""), 0}};
+    const std::pair<double, int> cases[] = {{-3, 0},    {-0.5, 0},  {2.9, 2},  {59.99, 59}, {60, 59},         {75, 59},
+                                            {1e12, 59}, {-1e12, 0}, {inf, 59}, {-inf, 0},   {std::nan(""), 0}};
     for (const auto& [time, index] : cases) {
         const auto fix = entry.GetGpsFixAt(time);
         ASSERT_TRUE(fix) << time;

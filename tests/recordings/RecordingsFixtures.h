@@ -74,7 +74,9 @@ inline AviFixtureOptions ThirtyFps(int seconds = 30, uint32_t frontSize = 1000, 
     o.rearFrames = seconds * 10;
     o.gop = 45;
     o.streams[0] = {1000, 30000, std::nullopt};
-    o.frameSize = [=](int stream, int frame) { return (stream == 0 ? frontSize : rearSize) + static_cast<uint32_t>(frame % 7); };
+    o.frameSize = [=](int stream, int frame) {
+        return (stream == 0 ? frontSize : rearSize) + static_cast<uint32_t>(frame % 7);
+    };
     o.audioChunkSize = audioSize;
     return o;
 }

@@ -6,10 +6,10 @@
 #include "support/FileFixtures.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 using testsupport::DriveFixture;
@@ -147,16 +147,15 @@ TEST_F(SetupData, ReadTableOfTextKeys)
 TEST_F(SetupData, MessyFileIsWrittenBackAsTheNormalisedLines)
 {
     Card card;
-    WriteFileBytes(card.Config() + "/setup.cfg",
-                   "Product Name            : QV7^X\n"
-                   "\n"
-                   "Unknown Key             : 5\n"
-                   "LCD OFF Time            : 2\n"
-                   "SPK Vol                 : 3\r\n"
-                   "\n"
-                   "SPK Vol                 : 4\n"
-                   "Video Quality           : 5\n"
-                   "Time Zone               : 20");
+    WriteFileBytes(card.Config() + "/setup.cfg", "Product Name            : QV7^X\n"
+                                                 "\n"
+                                                 "Unknown Key             : 5\n"
+                                                 "LCD OFF Time            : 2\n"
+                                                 "SPK Vol                 : 3\r\n"
+                                                 "\n"
+                                                 "SPK Vol                 : 4\n"
+                                                 "Video Quality           : 5\n"
+                                                 "Time Zone               : 20");
     CVelmarkSetupData model;
     model.SetCard(card.drive, card.drives);
     ASSERT_TRUE(model.Load());
@@ -234,8 +233,8 @@ TEST_F(SetupData, FailedWritesReportTheirKindAndLeaveTheCardAsItWas)
     const std::vector<Case> cases = {
         {"file named TARSIM", [](Card& card, CVelmarkSetupData&) { WriteFileBytes(card.root + "TARSIM", "x"); }, false,
          Kind::Folder},
-        {"missing base path", [](Card& card, CVelmarkSetupData& model) { model.SetBasePath(card.root + "gone"); }, false,
-         Kind::Folder},
+        {"missing base path", [](Card& card, CVelmarkSetupData& model) { model.SetBasePath(card.root + "gone"); },
+         false, Kind::Folder},
         {"missing base path, time file",
          [](Card& card, CVelmarkSetupData& model) { model.SetBasePath(card.root + "gone"); }, true, Kind::Folder},
         {"card pulled", [](Card& card, CVelmarkSetupData&) { card.fixture.Unplug(card.root); }, false, Kind::CardGone},

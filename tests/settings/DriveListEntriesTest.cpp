@@ -1,5 +1,5 @@
-#include "settings/CVelmarkSetupData.h"
 #include "settings/DriveListEntries.h"
+#include "settings/CVelmarkSetupData.h"
 
 #include "support/DriveFixture.h"
 

@@ -3,8 +3,8 @@
 #include "core/Common.h"
 #include "platform/UserNotifier.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,8 +16,8 @@ QString Text(int id)
 TEST(SettingsDialogRules, FormatButtonIsOnForRemovableCardsAndRamDisksOnly)
 {
     const std::vector<std::pair<DriveType, bool>> rows = {
-        {DriveType::Removable, true}, {DriveType::RamDisk, true},  {DriveType::Fixed, false},
-        {DriveType::Remote, false},   {DriveType::CdRom, false},   {DriveType::Unknown, false},
+        {DriveType::Removable, true},  {DriveType::RamDisk, true}, {DriveType::Fixed, false},
+        {DriveType::Remote, false},    {DriveType::CdRom, false},  {DriveType::Unknown, false},
         {DriveType::NoRootDir, false},
     };
     for (const auto& [type, enabled] : rows)
@@ -40,9 +40,9 @@ TEST(SettingsDialogRules, WriteFailuresAreWordedByKind)
 TEST(SettingsDialogRules, FormatOutcomesAreWordedByProblemAndNotice)
 {
     const std::vector<std::pair<FormatProblem, int>> failures = {
-        {FormatProblem::NotChosen, 297},    {FormatProblem::Gone, 7003},      {FormatProblem::Changed, 7008},
-        {FormatProblem::NotRemovable, 7009}, {FormatProblem::ReadOnly, 7010}, {FormatProblem::SystemUse, 7011},
-        {FormatProblem::Busy, 7012},        {FormatProblem::NotAuthorized, 7013}, {FormatProblem::Unavailable, 7014},
+        {FormatProblem::NotChosen, 297},     {FormatProblem::Gone, 7003},          {FormatProblem::Changed, 7008},
+        {FormatProblem::NotRemovable, 7009}, {FormatProblem::ReadOnly, 7010},      {FormatProblem::SystemUse, 7011},
+        {FormatProblem::Busy, 7012},         {FormatProblem::NotAuthorized, 7013}, {FormatProblem::Unavailable, 7014},
     };
     for (const auto& [problem, id] : failures) {
         const QString text = FormatOutcomeText(CardFormatter::Failure(problem, "english"));

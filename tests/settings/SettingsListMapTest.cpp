@@ -1,8 +1,8 @@
 #include "settings/SettingsListMap.h"
 
-#include <gtest/gtest.h>
 #include <QStringList>
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,11 +48,30 @@ TEST(SettingsListMap, ValuesShowAsEntriesAndEntriesStoreAsValues)
         std::optional<int> entry;  // ... shows this entry
     };
     const std::vector<Row> shown = {
-        {1063, 4, 0}, {1063, 5, 2}, {1063, 6, 1}, {1063, 7, 2}, {1063, 8, 2}, {1063, 40, 2},
-        {1030, 1, 0}, {1030, 4, 3}, {1030, 0, std::nullopt}, {1030, 5, std::nullopt},
-        {1058, 0, 0}, {1058, 3, 3}, {1058, 4, std::nullopt}, {1056, 4, 4}, {1056, -1, std::nullopt},
-        {32796, 3, 3}, {1031, 3, 3}, {1032, 5, 5}, {1032, 6, std::nullopt}, {1072, 2, 2},
-        {1094, 13, 13}, {1094, 32, 32}, {1094, 33, std::nullopt}, {1094, 40, std::nullopt},
+        {1063, 4, 0},
+        {1063, 5, 2},
+        {1063, 6, 1},
+        {1063, 7, 2},
+        {1063, 8, 2},
+        {1063, 40, 2},
+        {1030, 1, 0},
+        {1030, 4, 3},
+        {1030, 0, std::nullopt},
+        {1030, 5, std::nullopt},
+        {1058, 0, 0},
+        {1058, 3, 3},
+        {1058, 4, std::nullopt},
+        {1056, 4, 4},
+        {1056, -1, std::nullopt},
+        {32796, 3, 3},
+        {1031, 3, 3},
+        {1032, 5, 5},
+        {1032, 6, std::nullopt},
+        {1072, 2, 2},
+        {1094, 13, 13},
+        {1094, 32, 32},
+        {1094, 33, std::nullopt},
+        {1094, 40, std::nullopt},
         {1030, INT_MIN, std::nullopt},
     };
     for (const Row& row : shown)
@@ -64,11 +83,10 @@ TEST(SettingsListMap, ValuesShowAsEntriesAndEntriesStoreAsValues)
         int value;  // ... stores this value
     };
     const std::vector<Stored> stored = {
-        {1063, 0, 4}, {1063, 1, 6}, {1063, 2, 8}, {1063, -1, 8},
-        {1030, 0, 1}, {1030, 3, 4}, {1030, -1, 3}, {1030, 4, 3},
-        {1058, 3, 3}, {1058, -1, 2}, {1058, 4, 2}, {1056, 4, 4}, {1056, 5, 2},
-        {32796, 0, 0}, {32796, -1, 2}, {1031, 3, 3}, {1031, -1, 1}, {1032, 5, 5}, {1032, 6, 3},
-        {1072, 3, 3}, {1072, -1, 1}, {1094, 20, 20}, {1094, -1, -1},
+        {1063, 0, 4},  {1063, 1, 6},  {1063, 2, 8},   {1063, -1, 8},  {1030, 0, 1},   {1030, 3, 4},
+        {1030, -1, 3}, {1030, 4, 3},  {1058, 3, 3},   {1058, -1, 2},  {1058, 4, 2},   {1056, 4, 4},
+        {1056, 5, 2},  {32796, 0, 0}, {32796, -1, 2}, {1031, 3, 3},   {1031, -1, 1},  {1032, 5, 5},
+        {1032, 6, 3},  {1072, 3, 3},  {1072, -1, 1},  {1094, 20, 20}, {1094, -1, -1},
     };
     for (const Stored& row : stored)
         EXPECT_EQ(SettingsListMap::ValueForEntry(row.id, row.entry), row.value) << row.id << " entry " << row.entry;

@@ -83,7 +83,10 @@ public:
         }
         buffer.insert(buffer.end(), data, data + count);
     }
-    void Put(int64_t offset, const QByteArray& data) { Put(offset, data.constData(), static_cast<size_t>(data.size())); }
+    void Put(int64_t offset, const QByteArray& data)
+    {
+        Put(offset, data.constData(), static_cast<size_t>(data.size()));
+    }
     void Flush()
     {
         if (FullIo::WriteAt(fd, buffer.data(), buffer.size(), start) != 0) {
@@ -238,15 +241,15 @@ std::vector<AviTextChunk> GeneratedText(const AviFixtureOptions& o, AviManifest&
             const int latUnits = (232475 + 37 * s) % 600000;  // minutes × 10^4
             const int lonUnits = (583416 + 29 * s) % 600000;
             const int knotTenths = (s * 7) % 600;
-            const QByteArray knots = o.gpsKnots ? *o.gpsKnots
-                                                : QByteArray::number(knotTenths / 10) + "." +
-                                                      QByteArray::number(knotTenths % 10);
-            const QByteArray fields = QByteArray::number(hhmmss).rightJustified(6, '0') + ".000,A,37" +
-                                      QByteArray::number(latUnits / 10000).rightJustified(2, '0') + "." +
-                                      QByteArray::number(latUnits % 10000).rightJustified(4, '0') + ",N,121" +
-                                      QByteArray::number(lonUnits / 10000).rightJustified(2, '0') + "." +
-                                      QByteArray::number(lonUnits % 10000).rightJustified(4, '0') + ",E," + knots +
-                                      ",054.7,070513,,";
+            const QByteArray knots =
+                o.gpsKnots ? *o.gpsKnots
+                           : QByteArray::number(knotTenths / 10) + "." + QByteArray::number(knotTenths % 10);
+            const QByteArray fields = QByteArray::number(hhmmss).rightJustified(6, '0') + ".000,A,37"
+                                      + QByteArray::number(latUnits / 10000).rightJustified(2, '0') + "."
+                                      + QByteArray::number(latUnits % 10000).rightJustified(4, '0') + ",N,121"
+                                      + QByteArray::number(lonUnits / 10000).rightJustified(2, '0') + "."
+                                      + QByteArray::number(lonUnits % 10000).rightJustified(4, '0') + ",E," + knots
+                                      + ",054.7,070513,,";
             text.push_back({GprmcChunk(fields), std::nullopt});
             AviExpectedFix fix;
             fix.latitude = 37 + latUnits / 1e4 / 60.0;
@@ -257,8 +260,9 @@ std::vector<AviTextChunk> GeneratedText(const AviFixtureOptions& o, AviManifest&
             manifest.fixes.push_back(fix);
         }
         for (int m = 0; m < o.motionPerSecond; ++m, ++motion) {
-            const std::array<int8_t, 6> b{static_cast<int8_t>(motion * 5 % 64 - 32), static_cast<int8_t>(motion * 3 % 64 - 32),
-                                          32, static_cast<int8_t>(-(motion % 16)), static_cast<int8_t>(motion % 8), -1};
+            const std::array<int8_t, 6> b{
+                static_cast<int8_t>(motion * 5 % 64 - 32), static_cast<int8_t>(motion * 3 % 64 - 32), 32,
+                static_cast<int8_t>(-(motion % 16)),       static_cast<int8_t>(motion % 8),           -1};
             text.push_back({MotionChunk(b), std::nullopt});
             constexpr double g = 0.03125;
             manifest.samples.push_back({b[0] * g, b[1] * g, b[2] * g, b[3] * g, b[4] * g, b[5] * g});
@@ -311,8 +315,8 @@ AviManifest AviFixtureBuilder::Write(const QString& path) const
             return *given;
         }
         const AviStreamHeader& h = o.streams[static_cast<size_t>(stream)];
-        const double fps = static_cast<double>(h.rate.value_or(kDefaultRates[static_cast<size_t>(stream)])) /
-                           h.scale.value_or(kDefaultScales[static_cast<size_t>(stream)]);
+        const double fps = static_cast<double>(h.rate.value_or(kDefaultRates[static_cast<size_t>(stream)]))
+                           / h.scale.value_or(kDefaultScales[static_cast<size_t>(stream)]);
         return static_cast<int>(std::llround(o.seconds * fps));
     };
     const int front = framesOf(kFront, o.frontFrames, o.frontData);
@@ -367,14 +371,16 @@ AviManifest AviFixtureBuilder::Write(const QString& path) const
     size_t nextText = 0;
     for (int i = 0; i < front; ++i) {
         videoChunk(kFront, i);
-        while (nextRear < static_cast<size_t>(rear) &&
-               static_cast<int64_t>(nextRear - static_cast<size_t>(lead)) * front <= static_cast<int64_t>(i) * (rear - lead)) {
+        while (nextRear < static_cast<size_t>(rear)
+               && static_cast<int64_t>(nextRear - static_cast<size_t>(lead)) * front
+                      <= static_cast<int64_t>(i) * (rear - lead)) {
             videoChunk(kRear, static_cast<int>(nextRear++));
         }
         otherChunk("02wb", kAudio, o.audioChunkSize, {});
         plan.back().frame = i;
-        while (nextText < text.size() &&
-               static_cast<int64_t>(nextText) * front <= static_cast<int64_t>(i) * static_cast<int64_t>(text.size())) {
+        while (nextText < text.size()
+               && static_cast<int64_t>(nextText) * front
+                      <= static_cast<int64_t>(i) * static_cast<int64_t>(text.size())) {
             textChunk(nextText++);
         }
         if (o.moviJunkSize && i == o.moviJunkAfter) {
@@ -612,8 +618,8 @@ std::vector<AnnexBFrame> AnnexBFrames(QByteArrayView stream)
         const bool slice = type == 1 || type == 5;
         const bool firstSliceOfPicture =
             slice && unit.header + 1 < stream.size() && (static_cast<unsigned char>(stream[unit.header + 1]) & 0x80);
-        const bool startsUnit = type == 9 || ((type == 6 || type == 7 || type == 8) && haveSlice) ||
-                                (firstSliceOfPicture && haveSlice);
+        const bool startsUnit =
+            type == 9 || ((type == 6 || type == 7 || type == 8) && haveSlice) || (firstSliceOfPicture && haveSlice);
         if (startsUnit) {
             finish(unit.start);
         }

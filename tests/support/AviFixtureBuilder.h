@@ -141,14 +141,14 @@ struct AviExpectedSample {
 struct AviManifest {
     std::vector<AviChunkRecord> chunks;  // movi content in file order, JUNK included
     int64_t avihOffset = 0;
-    std::vector<int64_t> strhOffsets;    // per stream in header order
+    std::vector<int64_t> strhOffsets;  // per stream in header order
     int64_t moviOffset = 0;
     int64_t firstChunkOffset = 0;
-    int64_t idx1Offset = -1;             // -1 when not written
+    int64_t idx1Offset = -1;  // -1 when not written
     int64_t fileSize = 0;
-    int64_t cutOffset = -1;              // where a power cut or truncation ended the file
-    std::array<int, 4> streamCounts{};   // chunks written per stream
-    std::vector<AviExpectedFix> fixes;   // generated "G" chunks, in order
+    int64_t cutOffset = -1;             // where a power cut or truncation ended the file
+    std::array<int, 4> streamCounts{};  // chunks written per stream
+    std::vector<AviExpectedFix> fixes;  // generated "G" chunks, in order
     std::vector<AviExpectedSample> samples;
 
     // The records of one id, in file order.

@@ -92,12 +92,16 @@ bool WriteRecording(const QString& path, const H264Options& front, const H264Opt
 
 bool WriteOneCamera(const QString& path, QString* error)
 {
-    const int result = RunProgram(QStringLiteral("ffmpeg"),
-                                  {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                   "color=c=lime:s=320x180:r=30:d=2", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:sample_rate=44100:duration=2", "-map", "0:v", "-map", "1:a",
-                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "30", "-bf", "0", "-c:a",
-                                   "pcm_s16le", "-f", "avi", path});
+    const int result =
+        RunProgram(QStringLiteral("ffmpeg"),
+                   {"-nostdin", "-v",        "error",    "-y",
+                    "-f",       "lavfi",     "-i",       "color=c=lime:s=320x180:r=30:d=2",
+                    "-f",       "lavfi",     "-i",       "sine=frequency=440:sample_rate=44100:duration=2",
+                    "-map",     "0:v",       "-map",     "1:a",
+                    "-c:v",     "libx264",   "-pix_fmt", "yuv420p",
+                    "-g",       "30",        "-bf",      "0",
+                    "-c:a",     "pcm_s16le", "-f",       "avi",
+                    path});
     return result == 0 || Fail(error, QStringLiteral("ffmpeg could not write ") + path);
 }
 
@@ -110,8 +114,7 @@ bool WriteFixture(char name, const QString& path, const QString& work, QString* 
     case 'C':
         return WriteRecording(path, Camera(320, "color=c=cyan", "white"), Camera(320, "color=c=magenta", "yellow"),
                               work, error);
-    case 'D':
-        return WriteRecording(path, Camera(640, "testsrc2"), Camera(640, "smptebars"), work, error);
+    case 'D': return WriteRecording(path, Camera(640, "testsrc2"), Camera(640, "smptebars"), work, error);
     case 'P': {
         H264Options front = Camera(320, "color=c=red");
         front.seconds = 4;
@@ -122,17 +125,14 @@ bool WriteFixture(char name, const QString& path, const QString& work, QString* 
         return WriteRecording(path, front, rear, work, error,
                               [](AviFixtureOptions& o) { o.gpsKnots = QByteArrayLiteral("24.44"); });
     }
-    case 'R':
-        return WriteRecording(path, Camera(320, "color=c=red", "white"), Camera(320, QString()), work, error);
-    case 'B':
-        return WriteOneCamera(path, error);
+    case 'R': return WriteRecording(path, Camera(320, "color=c=red", "white"), Camera(320, QString()), work, error);
+    case 'B': return WriteOneCamera(path, error);
     case 'Z': {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-               Fail(error, QStringLiteral("cannot create ") + path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               || Fail(error, QStringLiteral("cannot create ") + path);
     }
-    default:
-        return Fail(error, QStringLiteral("no fixture ") + QChar(name));
+    default: return Fail(error, QStringLiteral("no fixture ") + QChar(name));
     }
 }
 

@@ -109,9 +109,8 @@ void DriveFixture::Unplug(const QString& root)
         const QString name = device->name;
         std::erase_if(devices, [&](const FixtureDevice& each) { return each.name == name; });
     }
-    std::erase_if(mounts, [&](const FixtureMount& mount) {
-        return Clean(QString::fromUtf8(mount.mountPoint)) == Clean(root);
-    });
+    std::erase_if(mounts,
+                  [&](const FixtureMount& mount) { return Clean(QString::fromUtf8(mount.mountPoint)) == Clean(root); });
     Write();
 }
 
@@ -181,7 +180,8 @@ void DriveFixture::WriteDevice(const FixtureDevice& device) const
     Link(folder, sources.sysfsRoot + QStringLiteral("/dev/block/") + QString::fromLatin1(number));
     Link(folder, sources.sysfsRoot + QStringLiteral("/class/block/") + device.name);
     if (!device.label.isEmpty())
-        Link(QStringLiteral("../../") + device.name, sources.byLabel + u'/' + QFile::decodeName(EscapeUdevName(device.label)));
+        Link(QStringLiteral("../../") + device.name,
+             sources.byLabel + u'/' + QFile::decodeName(EscapeUdevName(device.label)));
     if (!device.uuid.isEmpty())
         Link(QStringLiteral("../../") + device.name, sources.byUuid + u'/' + device.uuid);
 }
@@ -204,8 +204,8 @@ void DriveFixture::WriteTables() const
         if (source.isEmpty())
             source = mount.device.isEmpty() ? mount.fsType : QStringLiteral("/dev/") + mount.device;
         mountInfo += QByteArray::number(id++) + " 1 " + number.toUtf8() + ' ' + EscapeMountField(mount.fsRoot.toUtf8())
-                     + ' ' + EscapeMountField(mount.mountPoint) + " rw,relatime shared:1 - " + mount.fsType.toUtf8() + ' '
-                     + EscapeMountField(source.toUtf8()) + " rw\n";
+                     + ' ' + EscapeMountField(mount.mountPoint) + " rw,relatime shared:1 - " + mount.fsType.toUtf8()
+                     + ' ' + EscapeMountField(source.toUtf8()) + " rw\n";
     }
     WriteFileBytes(sources.mountInfo, mountInfo);
 

@@ -17,27 +17,27 @@ namespace testsupport {
 // (removable, card type, read-only, holders) come from the first of its
 // partitions the fixture meets.
 struct FixtureDevice {
-    QString name{};           // "sdb1"
-    QString disk{};           // "sdb"; empty for a whole disk such as "loop0"
+    QString name{};  // "sdb1"
+    QString disk{};  // "sdb"; empty for a whole disk such as "loop0"
     unsigned major = 8;
     unsigned minor = 0;
     QString label{};
     QString uuid{};
     bool removable = false;
-    QString mmcType{};        // the disk's device/type ("SD", "MMC")
+    QString mmcType{};      // the disk's device/type ("SD", "MMC")
     bool readOnly = false;  // the partition's ro
     bool diskReadOnly = false;
-    QStringList holders{};    // of the partition
+    QStringList holders{};  // of the partition
     quint64 sectors = 131072;
 };
 
 struct FixtureMount {
     QByteArray mountPoint{};  // raw bytes; may be a real folder
     QString fsType = QStringLiteral("vfat");
-    QString device{};         // a FixtureDevice's name; empty for none
+    QString device{};  // a FixtureDevice's name; empty for none
     QString fsRoot = QStringLiteral("/");
-    QString source{};         // default "/dev/" + device, else the fs type
-    QString number{};         // field 3 when not the device's ("0:33" for btrfs)
+    QString source{};  // default "/dev/" + device, else the fs type
+    QString number{};  // field 3 when not the device's ("0:33" for btrfs)
 };
 
 class DriveFixture {
@@ -47,7 +47,8 @@ public:
     void AddDevice(const FixtureDevice& device);
     void AddMount(const FixtureMount& mount);
     // A device and its mount in one step.
-    void AddDrive(const FixtureDevice& device, const QByteArray& mountPoint, const QString& fsType = QStringLiteral("vfat"));
+    void AddDrive(const FixtureDevice& device, const QByteArray& mountPoint,
+                  const QString& fsType = QStringLiteral("vfat"));
     void AddSwap(const QString& path);
 
     // The card is pulled: its mount and its device disappear, the mount folder stays.

@@ -35,8 +35,7 @@ bool Exists(const QString& path)
 
 QStringList EntryNames(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t limit)

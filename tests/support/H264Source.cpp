@@ -45,20 +45,27 @@ AviFixtureOptions TwoCameraRecording(const std::vector<AnnexBFrame>& front, cons
 
 bool H264Source::Available()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty();
+    return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty();
 }
 
-std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o, const QString& workFolder, QString* error)
+std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o, const QString& workFolder,
+                                                           QString* error)
 {
     const QString path = workFolder + QStringLiteral("/h264-%1x%2-%3.avi").arg(o.width).arg(o.height).arg(o.seconds);
-    QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
+    QStringList arguments{"-v",
+                          "error",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
                           QStringLiteral("%1%2size=%3x%4:rate=%5")
                               .arg(o.pattern, o.pattern.contains('=') ? QStringLiteral(":") : QStringLiteral("="))
                               .arg(o.width)
                               .arg(o.height)
                               .arg(o.fps),
-                          "-t", QString::number(o.seconds)};
+                          "-t",
+                          QString::number(o.seconds)};
     QStringList filters;
     if (!o.boxColour.isEmpty())
         filters << QStringLiteral("drawbox=x=0:y=0:w=40:h=40:color=%1:t=fill").arg(o.boxColour);
@@ -68,13 +75,17 @@ std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o,
                        .arg(o.laterFrom);
     if (!filters.isEmpty())
         arguments << "-vf" << filters.join(QLatin1Char(','));
-    arguments << QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-bf", "0",
-                             "-g", QString::number(o.gop), "-x264-params",
-                             QStringLiteral("repeat-headers=1:keyint=%1:min-keyint=%1:scenecut=0").arg(o.gop),
-                             "-pix_fmt", "yuv420p"};
+    arguments << QStringList{
+        "-c:v",         "libx264",
+        "-preset",      "ultrafast",
+        "-bf",          "0",
+        "-g",           QString::number(o.gop),
+        "-x264-params", QStringLiteral("repeat-headers=1:keyint=%1:min-keyint=%1:scenecut=0").arg(o.gop),
+        "-pix_fmt",     "yuv420p"};
     // Header room, so that the file of a flat picture still reaches the size
     // the reader takes for a recording.
-    arguments << "-reserve_index_space" << "32768";
+    arguments << "-reserve_index_space"
+              << "32768";
     if (o.kilobitsPerSecond > 0) {
         arguments << "-b:v" << QStringLiteral("%1k").arg(o.kilobitsPerSecond);
     }

@@ -36,7 +36,7 @@ public:
     // No B-frames, parameter sets repeated at every key frame, a key frame
     // every gop frames. Empty with error set when ffmpeg fails.
     static std::optional<std::vector<AnnexBFrame>> Encode(const H264Options& options, const QString& workFolder,
-                                                         QString* error = nullptr);
+                                                          QString* error = nullptr);
 };
 
 // Builder options for a two-camera recording of two encoded streams, with

@@ -28,14 +28,14 @@ private:
 
 // Skips the test where the locale is absent, but fails where real
 // components are required (the set-up script generates it).
-#define KESTROV_REQUIRE_LOCALE(scoped)                                                      \
-    do {                                                                                     \
-        if (!(scoped).IsActive()) {                                                          \
-            if (testsupport::RealComponentsRequired()) {                                     \
-                FAIL() << "locale missing; scripts/setup generates it";                      \
-            }                                                                                \
-            GTEST_SKIP() << "locale not installed; scripts/setup generates it";              \
-        }                                                                                    \
+#define KESTROV_REQUIRE_LOCALE(scoped)                                                                                 \
+    do {                                                                                                               \
+        if (!(scoped).IsActive()) {                                                                                    \
+            if (testsupport::RealComponentsRequired()) {                                                               \
+                FAIL() << "locale missing; scripts/setup generates it";                                                \
+            }                                                                                                          \
+            GTEST_SKIP() << "locale not installed; scripts/setup generates it";                                        \
+        }                                                                                                              \
     } while (0)
 
 }  // namespace testsupport

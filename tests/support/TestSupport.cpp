@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
-#include <climits>
 
 namespace testsupport {
 

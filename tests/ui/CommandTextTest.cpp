@@ -1,9 +1,9 @@
 // The commands' names and texts, and the wait for a snapshot file that is
 // written late, in pieces, or never.
 
+#include "ui/CommandText.h"
 #include "support/ScopedLocale.h"
 #include "support/gui/Screenshot.h"
-#include "ui/CommandText.h"
 
 #include <QDir>
 #include <QFile>

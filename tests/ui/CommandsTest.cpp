@@ -152,8 +152,8 @@ TEST_F(CommandsTest, CutTakesTheChosenTimesIntoTheChosenFolderAndOffersToOpenIt)
     ASSERT_TRUE(QDir().mkpath(out));
     PostedSinceLastLook();
 
-    dialogs.cutAnswer = CutChoice{QStringLiteral("clip_copy(1).avi"), out, QStringLiteral("00:01:05"),
-                                  QStringLiteral("01:00:00")};
+    dialogs.cutAnswer =
+        CutChoice{QStringLiteral("clip_copy(1).avi"), out, QStringLiteral("00:01:05"), QStringLiteral("01:00:00")};
     notifier.ScriptAnswers({UserNotifier::Button::No});
     window->OnBnClickedVideoRecordBtn();
     EXPECT_EQ(PostedSinceLastLook(), std::vector<int>{VIDEO_PAUSE});
@@ -267,8 +267,8 @@ TEST_P(ReportTest, SnapshotsAreWaitedForWithoutThePlaylistLockAndNothingIsLeftBe
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].endsWith(QStringLiteral("/tempVideoSnapshotFile-2013-10-16-09h05m07s42.png")));
     EXPECT_TRUE(asked[1].isEmpty()) << "no question about a folder";
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_TRUE(folderPermissions & QFileDevice::WriteOwner);
     EXPECT_FALSE(folderPermissions & others) << "a folder of the print's own";
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(asked[0]).path())) << "the print's folder is gone with its files";
@@ -301,9 +301,7 @@ TEST_F(CommandsTest, ReportLinesComeFromThePlayPositionAndTheMapFromItsPane)
     hub->SetPosition(0.6f);  // second 6
     map->picture = QImage(8, 8, QImage::Format_RGB32);
     map->picture.fill(Qt::green);
-    player->onSnapshot = [](const QString& path, const QString&) {
-        testsupport::WriteFileBytes(path, Png(Qt::red));
-    };
+    player->onSnapshot = [](const QString& path, const QString&) { testsupport::WriteFileBytes(path, Png(Qt::red)); };
     PostedSinceLastLook();
     window->EnableCaptureButtons(true);
     window->ToolbarButton(MainWindowId::PrintButton)->click();

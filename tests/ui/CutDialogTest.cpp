@@ -22,9 +22,9 @@ using namespace cuttest;
 
 TEST(TimeText, FormatSecondsTable)
 {
-    const std::pair<int, const char*> table[] = {
-        {0, "00:00:00"},     {59, "00:00:59"},     {60, "00:01:00"},       {3599, "00:59:59"}, {3725, "01:02:05"},
-        {86399, "23:59:59"}, {86400, "24:00:00"}, {360000, "100:00:00"}, {-5, "00:00:00"}};
+    const std::pair<int, const char*> table[] = {{0, "00:00:00"},     {59, "00:00:59"},      {60, "00:01:00"},
+                                                 {3599, "00:59:59"},  {3725, "01:02:05"},    {86399, "23:59:59"},
+                                                 {86400, "24:00:00"}, {360000, "100:00:00"}, {-5, "00:00:00"}};
     for (const auto& [seconds, text] : table) {
         EXPECT_EQ(FormatSeconds(seconds), QString::fromLatin1(text)) << seconds;
     }
@@ -123,7 +123,8 @@ TEST_F(CutDialogTest, OpensWithTheWholeRecordingInTheTemplatesLayout)
          {CutDialogControl::StartCaption, CutDialogControl::EndCaption, CutDialogControl::LengthCaption}) {
         const auto* caption = dialog->Controls().Get<QLabel>(static_cast<int>(id));
         const QRect place = DialogTemplate::DluToPixels(layout.Control(static_cast<int>(id))->rect);
-        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << caption->text().toStdString();
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+            << caption->text().toStdString();
         EXPECT_EQ(caption->geometry().right(), place.right());
         EXPECT_GE(caption->x(), 0);
     }

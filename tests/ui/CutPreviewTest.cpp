@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -70,8 +70,8 @@ protected:
     std::map<unsigned long long, Child> Children()
     {
         std::map<unsigned long long, Child> children;
-        const bool started = WaitUntil(
-            [&] { return QDir(stubDir.path()).entryList({"*.argv"}, QDir::Files).size() == 2; }, 5000);
+        const bool started =
+            WaitUntil([&] { return QDir(stubDir.path()).entryList({"*.argv"}, QDir::Files).size() == 2; }, 5000);
         EXPECT_TRUE(started) << "both previews start";
         for (const QString& name : QDir(stubDir.path()).entryList({"*.argv"}, QDir::Files)) {
             Child child;

@@ -86,14 +86,11 @@ inline QPoint ThumbCentre(CutSlider& slider, int value)
     option.maximum = slider.maximum();
     option.sliderPosition = slider.sliderPosition();
     option.sliderValue = slider.value();
-    const QRect groove =
-        slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
-    const QRect handle =
-        slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
     const int span = groove.width() - handle.width();
-    const int x = groove.x() +
-                  QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), value, span) +
-                  handle.width() / 2;
+    const int x = groove.x() + QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), value, span)
+                  + handle.width() / 2;
     return {x, handle.center().y()};
 }
 
@@ -103,8 +100,7 @@ inline void DragTo(CutSlider& slider, int value)
     const QPoint from = ThumbCentre(slider, slider.value());
     const QPoint to = ThumbCentre(slider, value);
     QTest::mousePress(&slider, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), slider.mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), slider.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&slider, &move);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, to);
 }

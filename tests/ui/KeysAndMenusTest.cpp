@@ -280,9 +280,19 @@ TEST_F(KeysTest, EachCommandWithItsGuard)
     };
     // Without an entry, and with the position slider disabled.
     player->sliderEnabled = false;
-    for (const Run run : {Run{40038, {}, ""}, {40039, {}, ""}, {40037, {}, ""}, {40047, {}, ""},
-                          {40034, Qt::ControlModifier, ""}, {40040, {}, ""}, {40041, {}, ""}, {40068, {}, ""},
-                          {40069, {}, ""}, {40059, {}, ""}, {40060, {}, ""}, {40061, {}, ""}, {40062, {}, ""}}) {
+    for (const Run run : {Run{40038, {}, ""},
+                          {40039, {}, ""},
+                          {40037, {}, ""},
+                          {40047, {}, ""},
+                          {40034, Qt::ControlModifier, ""},
+                          {40040, {}, ""},
+                          {40041, {}, ""},
+                          {40068, {}, ""},
+                          {40069, {}, ""},
+                          {40059, {}, ""},
+                          {40060, {}, ""},
+                          {40061, {}, ""},
+                          {40062, {}, ""}}) {
         window->ExecuteCommand(run.id, run.modifiers);
         EXPECT_TRUE(player->calls.empty()) << run.id;
     }
@@ -328,10 +338,9 @@ TEST_F(KeysTest, SliderStepsStayInTheRangeAndAlwaysFollowUp)
     player->brightness.SetPos(50);
     for (int i = 0; i < 3; ++i)
         window->ExecuteCommand(40057);
-    EXPECT_EQ(player->calls,
-              (std::vector<std::string>{"ChangeVideoBrightnessFromBrightnessSlider(48)",
-                                        "ChangeVideoBrightnessFromBrightnessSlider(46)",
-                                        "ChangeVideoBrightnessFromBrightnessSlider(44)"}));
+    EXPECT_EQ(player->calls, (std::vector<std::string>{"ChangeVideoBrightnessFromBrightnessSlider(48)",
+                                                       "ChangeVideoBrightnessFromBrightnessSlider(46)",
+                                                       "ChangeVideoBrightnessFromBrightnessSlider(44)"}));
     player->calls.clear();
     player->brightness.SetPos(1);
     window->ExecuteCommand(40057);

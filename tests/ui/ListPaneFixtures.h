@@ -4,8 +4,8 @@
 // can hold the worker while the UI thread acts.
 
 #include "controls/SkinSupport.h"
-#include "support/hub/HubFixtures.h"
 #include "support/EventLoop.h"
+#include "support/hub/HubFixtures.h"
 #include "ui/VideoListControl.h"
 
 #include <QWidget>

@@ -36,8 +36,8 @@ QStringList Numbered(std::initializer_list<std::pair<int, QString>> rows)
     return texts;
 }
 
-const QStringList kAllSix = Numbered(
-    {{1, kEvent}, {2, kNormal}, {3, kMotion}, {4, kParking}, {5, QStringLiteral("Unknown")}, {6, kNormal}});
+const QStringList kAllSix =
+    Numbered({{1, kEvent}, {2, kNormal}, {3, kMotion}, {4, kParking}, {5, QStringLiteral("Unknown")}, {6, kNormal}});
 
 std::vector<int> NumbersOf(const ListEntries& list)
 {
@@ -64,8 +64,15 @@ TEST(RecordingListState, CategoriesRowsButtonsAndWidths)
         int filter;
         int row;
     };
-    for (const RowCase c : {RowCase{5, 0, 4}, {6, 2, 1}, {2, 1, -1}, {4, 3, 1}, {4, 4, 1}, {5, 3, -1}, {9, 0, 8},
-                            {3, 7, 2}, {-1, 0, -2}}) {
+    for (const RowCase c : {RowCase{5, 0, 4},
+                            {6, 2, 1},
+                            {2, 1, -1},
+                            {4, 3, 1},
+                            {4, 4, 1},
+                            {5, 3, -1},
+                            {9, 0, 8},
+                            {3, 7, 2},
+                            {-1, 0, -2}}) {
         EXPECT_EQ(state.FindRow(c.number, c.filter), c.row) << c.number << " under " << c.filter;
     }
     EXPECT_FALSE(RecordingListState::IsRowInside(-1, 3));
@@ -219,8 +226,10 @@ TEST_F(ListPaneTest, PlaybackMessagesHighlightTheRowOfTheCurrentEntryOrNone)
         std::optional<FilterButton> shown;
         int row;
     };
-    for (const Case c : {Case{NEW_VIDEO_PLAY, 4, std::nullopt, 4}, {VIDEO_NEXT, 30, std::nullopt, 30},
-                         {VIDEO_PLAY, 1, FilterButton::Event, 0}, {VIDEO_PREVIOUS, 2, FilterButton::Event, -1},
+    for (const Case c : {Case{NEW_VIDEO_PLAY, 4, std::nullopt, 4},
+                         {VIDEO_NEXT, 30, std::nullopt, 30},
+                         {VIDEO_PLAY, 1, FilterButton::Event, 0},
+                         {VIDEO_PREVIOUS, 2, FilterButton::Event, -1},
                          {VIDEO_STOP, 0, FilterButton::All, 0}}) {
         SCOPED_TRACE(c.code);
         if (c.shown)
@@ -360,7 +369,8 @@ TEST_F(ListPaneScreenshots, TwelveRecordingsOneOfThemPlaying)
     const int types[] = {1, 2, 2, 3, 1, 4, 2, 5, 2, 1, 3, 2};
     ApplicationHub::Entries playlist;
     for (int i = 0; i < 12; ++i) {
-        const QString time = QStringLiteral("%1:%2:00").arg(8 + i / 4, 2, 10, QChar('0')).arg(i % 4 * 15, 2, 10, QChar('0'));
+        const QString time =
+            QStringLiteral("%1:%2:00").arg(8 + i / 4, 2, 10, QChar('0')).arg(i % 4 * 15, 2, 10, QChar('0'));
         playlist.push_back(entries.Make(types[i], QStringLiteral("2013-10-16"), time));
     }
     pane->resize(280, 405);
@@ -370,7 +380,8 @@ TEST_F(ListPaneScreenshots, TwelveRecordingsOneOfThemPlaying)
     Deliver(NEW_VIDEO_PLAY);
     const QImage shown = testsupport::Grab(*pane);
     CSkinListCtrl* list = pane->ListControl();
-    const QRect fifth = list->visualRect(list->model()->index(4, 0)).translated(list->viewport()->mapTo(pane.get(), QPoint()));
+    const QRect fifth =
+        list->visualRect(list->model()->index(4, 0)).translated(list->viewport()->mapTo(pane.get(), QPoint()));
     EXPECT_EQ(shown.pixel(fifth.left() + 2, fifth.center().y()), qRgb(0x31, 0x6A, 0xC5)) << "the playing colours";
     EXPECT_EQ(shown.pixel(0, 200), qRgb(100, 100, 100)) << "the border";
     EXPECT_EQ(shown.pixel(100, 30), ImageSource::Resources().Bitmap(152).pixel(100, 30)) << "the title strip";

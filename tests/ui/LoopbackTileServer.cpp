@@ -6,7 +6,6 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-
 namespace panetest {
 
 LoopbackTileServer::LoopbackTileServer()

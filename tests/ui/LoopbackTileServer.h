@@ -23,7 +23,6 @@ public:
     static QColor Edge() { return QColor(120, 150, 110); }
 
 private:
-
     QByteArray tile;
     QStringList requests;
 };

@@ -36,8 +36,7 @@ void FakePane::OnUpdate(Hook newHook)
     hook = std::move(newHook);
 }
 
-FakePane::FakePane(QWidget* parent, ApplicationHub& hub, std::string name, hubtest::Journal& journal,
-                   PaneProbe& probe)
+FakePane::FakePane(QWidget* parent, ApplicationHub& hub, std::string name, hubtest::Journal& journal, PaneProbe& probe)
     : QWidget(parent), hub(hub), name(name), probe(probe), listener(*this, name, journal)
 {
     hub.AttachListener(&listener);
@@ -107,8 +106,7 @@ OptionRecord FakeCommandDialogs::RunSettingsSession(QWidget*, const OptionRecord
     return session ? session(options, stopPlayback) : options;
 }
 
-MainWindowTest::MainWindowTest()
-    : homeEnv("HOME", home.path()), configEnv("XDG_CONFIG_HOME", config.path())
+MainWindowTest::MainWindowTest() : homeEnv("HOME", home.path()), configEnv("XDG_CONFIG_HOME", config.path())
 {
     UserNotifier::Install(&notifier);
     hub = std::make_unique<ApplicationHub>([this](RecordingEntry& entry) { return metadataLoader(entry); });

@@ -5,13 +5,13 @@
 
 #include "controls/CEnhancedSliderCtrl.h"
 #include "controls/SkinSupport.h"
-#include "support/hub/HubFixtures.h"
-#include "playback/PlayerPaneSeams.h"
 #include "platform/UiThread.h"
 #include "platform/UserNotifier.h"
+#include "playback/PlayerPaneSeams.h"
 #include "recordings/RecordingEntry.h"
 #include "support/EventLoop.h"
 #include "support/TestSupport.h"
+#include "support/hub/HubFixtures.h"
 #include "ui/CKestrovViewerNewDlg.h"
 #include "ui/CommandSeams.h"
 #include "ui/MainWindowSeams.h"
@@ -207,10 +207,10 @@ protected:
     bool realList = false;
     QWidget* listPane = nullptr;
 
-    std::optional<QString> startupDrive;       // the chooser's answer
+    std::optional<QString> startupDrive;  // the chooser's answer
     int chooserRuns = 0;
-    std::optional<PickedPaths> pickerAnswer;   // the picker's answer
-    QStringList pickerStarts;                  // where each pick started
+    std::optional<PickedPaths> pickerAnswer;  // the picker's answer
+    QStringList pickerStarts;                 // where each pick started
     std::vector<LoaderCall> loads;
     // Default: two fresh entries per call.
     std::function<ApplicationHub::Entries(const LoaderCall&)> loader;

@@ -57,9 +57,9 @@ TEST_F(MainWindowTest, OneLoadIsOneContiguousBatchAndZeroHandsTheEntriesOver)
     window->OpenVideoFiles({"/card/"}, {});
     ASSERT_TRUE(Eventually([&] { return Delivered("list", NEW_VIDEO_PLAY); }));
 
-    EXPECT_EQ(CodesOf("list"), (std::vector<int>{VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, SET_VIDEO_FILES,
-                                                 VIDEO_FILES_OPENED, SET_CURRENT_VIDEO_INDEX, SET_CURRENT_VIDEO_MEDIA,
-                                                 NEW_VIDEO_PLAY}));
+    EXPECT_EQ(CodesOf("list"),
+              (std::vector<int>{VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, SET_VIDEO_FILES, VIDEO_FILES_OPENED,
+                                SET_CURRENT_VIDEO_INDEX, SET_CURRENT_VIDEO_MEDIA, NEW_VIDEO_PLAY}));
     for (const hubtest::Delivery& delivery : journal.Entries()) {
         if (delivery.code == SET_CURRENT_VIDEO_INDEX) {
             EXPECT_EQ(delivery.payload.index, 0);
@@ -181,10 +181,10 @@ TEST_F(MainWindowTest, OptionsReadOnTheWorkerAreNeverHalfAssigned)
     std::thread reader([&] {
         while (!stop) {
             const OptionRecord copy = window->GetOptionRecord();
-            const bool isLeft = copy.saveDirectory == left.saveDirectory && copy.ch1VerticalFlip &&
-                                !copy.ch1HorizontalFlip && copy.playValue == 1;
-            const bool isRight = copy.saveDirectory == right.saveDirectory && !copy.ch1VerticalFlip &&
-                                 copy.ch1HorizontalFlip && copy.playValue == 10;
+            const bool isLeft = copy.saveDirectory == left.saveDirectory && copy.ch1VerticalFlip
+                                && !copy.ch1HorizontalFlip && copy.playValue == 1;
+            const bool isRight = copy.saveDirectory == right.saveDirectory && !copy.ch1VerticalFlip
+                                 && copy.ch1HorizontalFlip && copy.playValue == 10;
             if (!isLeft && !isRight)
                 ++torn;
         }

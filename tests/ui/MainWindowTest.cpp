@@ -496,8 +496,8 @@ TEST_F(MainWindowTest, DropHandsTheLoaderTheFullLocalPathsUnderTheLoadingNotice)
     bool noticeUp = false;
     loader = [&](const LoaderCall&) {
         const QList<CLoadingDlg*> notices = window->findChildren<CLoadingDlg*>();
-        noticeUp = notices.size() == 1 && notices[0]->isVisible() && loadingPaints.count > 0 &&
-                   QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        noticeUp = notices.size() == 1 && notices[0]->isVisible() && loadingPaints.count > 0
+                   && QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         return ApplicationHub::Entries{};
     };
     QDragEnterEvent enter(QPoint(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -507,8 +507,8 @@ TEST_F(MainWindowTest, DropHandsTheLoaderTheFullLocalPathsUnderTheLoadingNotice)
     QCoreApplication::sendEvent(window.get(), &drop);
 
     ASSERT_EQ(loads.size(), 1u);
-    EXPECT_EQ(loads[0].folders, (QStringList{root + "/folder", root + "/2013.04", root + "/locked", root + "/link",
-                                             root + "/clip"}));
+    EXPECT_EQ(loads[0].folders,
+              (QStringList{root + "/folder", root + "/2013.04", root + "/locked", root + "/link", root + "/clip"}));
     EXPECT_EQ(loads[0].files, (QStringList{root + "/clip.avi", longPath}));
     EXPECT_TRUE(noticeUp) << "the loading dialog is shown and painted, the wait cursor on, while the loader runs";
     EXPECT_TRUE(window->findChildren<CLoadingDlg*>().isEmpty());
@@ -599,7 +599,7 @@ protected:
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
             const QFileInfo info(folder + "/" + name);
             files[name] = info.isFile() && !info.isSymLink() ? testsupport::ReadFileBytes(info.filePath())
-                                                               : QByteArray("(not a regular file)");
+                                                             : QByteArray("(not a regular file)");
         }
         return files;
     }
@@ -671,7 +671,8 @@ TEST_F(BadInput, HostileFilesAreLeftAsTheyAreAndBrokenRecordingsAreRepairedWithA
     const std::map<QString, QByteArray> after = Snapshot(folder);
     for (const auto& [name, bytes] : before) {
         if (repaired.contains(name)) {
-            EXPECT_EQ(testsupport::ReadFileBytes(backups + "/" + name), bytes) << "the backup of " << name.toStdString();
+            EXPECT_EQ(testsupport::ReadFileBytes(backups + "/" + name), bytes)
+                << "the backup of " << name.toStdString();
         } else {
             EXPECT_EQ(after.at(name), bytes) << name.toStdString() << " changed";
         }

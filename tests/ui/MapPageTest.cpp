@@ -111,8 +111,8 @@ protected:
     M& MakePane(bool online, const ImageSource* images = nullptr)
     {
         rig.probe.SetFallback(online);
-        MapPaneServices services{rig.probe,    rig.positions.Function(), images ? *images : rig.images,
-                                 rig.pagePath, rig.tileUrl,              CExplorer1::Make};
+        MapPaneServices services{rig.probe,   rig.positions.Function(), images ? *images : rig.images, rig.pagePath,
+                                 rig.tileUrl, CExplorer1::Make};
         services.moveWindow = [](QWidget*) {};
         rig.pane = std::make_unique<M>(&rig.window, rig.hub.hub, services);
         rig.pane->Create(&rig.window);
@@ -124,7 +124,10 @@ protected:
         return *rig.pane;
     }
 
-    void WaitForPage(M& pane) { ASSERT_TRUE(testsupport::RunUntil([&] { return PageShown(pane); }, 30s)); }
+    void WaitForPage(M& pane)
+    {
+        ASSERT_TRUE(testsupport::RunUntil([&] { return PageShown(pane); }, 30s));
+    }
 
     QString LastPosition(M& pane)
     {

@@ -117,8 +117,9 @@ Figures BothPanes(bool realPage)
     GyroscopeGraphControl graph(hub, [](QWidget*) {});
     graph.Create(&window);
     graph.setGeometry(0, 500, 754, 135);
-    MapPaneServices services{probe,   positions.Function(), images, QStringLiteral(KESTROV_MAP_PAGE), tiles.TileUrl(),
-                             realPage ? MapBrowserFactory(CExplorer1::Make) : browsers.Factory()};
+    MapPaneServices services{probe,           positions.Function(),
+                             images,          QStringLiteral(KESTROV_MAP_PAGE),
+                             tiles.TileUrl(), realPage ? MapBrowserFactory(CExplorer1::Make) : browsers.Factory()};
     GPSMapControl map(&window, hub, services);
     map.Create(&window);
     map.setGeometry(MapSlotRect(window.size()));

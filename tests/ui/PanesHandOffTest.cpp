@@ -5,10 +5,10 @@
 #include "PaneFixtures.h"
 
 #include "hub/HubCodes.h"
-#include "support/hub/HubFixtures.h"
 #include "platform/UiThread.h"
 #include "support/EventLoop.h"
 #include "support/LockRecorder.h"
+#include "support/hub/HubFixtures.h"
 #include "ui/GyroscopeGraphControl.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ public:
         graph = std::make_unique<GyroscopeGraphControl>(hub.hub, [](QWidget*) {});
         graph->Create(&window);
         graph->setGeometry(0, 500, 754, 135);
-        MapPaneServices services{probe, positions.Function(), images, QStringLiteral("/nowhere/map.htm"),
+        MapPaneServices services{probe,     positions.Function(), images, QStringLiteral("/nowhere/map.htm"),
                                  QString(), browsers.Factory()};
         map = std::make_unique<GPSMapControl>(&window, hub.hub, services);
         map->Create(&window);

@@ -16,8 +16,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -86,7 +86,10 @@ protected:
     }
 
     static QListView* List(CSelDialog& picker) { return picker.findChild<QListView*>("listView"); }
-    static QFileSystemModel* Model(CSelDialog& picker) { return qobject_cast<QFileSystemModel*>(List(picker)->model()); }
+    static QFileSystemModel* Model(CSelDialog& picker)
+    {
+        return qobject_cast<QFileSystemModel*>(List(picker)->model());
+    }
     static QModelIndex Index(CSelDialog& picker, const QString& path)
     {
         return path.isEmpty() ? QModelIndex() : Model(picker)->index(path);
@@ -122,8 +125,8 @@ protected:
         const bool settled = WaitUntil(
             [&] {
                 const QModelIndex root = list->rootIndex();
-                return Model(picker)->rowCount(root) == 6 &&
-                       Model(picker)->index(0, 0, root).data().toString() == "sub";
+                return Model(picker)->rowCount(root) == 6
+                       && Model(picker)->index(0, 0, root).data().toString() == "sub";
             },
             5000);
         EXPECT_TRUE(settled);
@@ -202,9 +205,8 @@ TEST_F(PickerTest, SelectedItemsComeBackByTheirPaths)
     }
     // The files in the list's order, whatever the collation makes of blanks.
     QStringList files = {Path("q\"uote.avi"), Path(" lead.avi"), Path("12:30.avi")};
-    std::sort(files.begin(), files.end(), [&](const QString& a, const QString& b) {
-        return Index(*picker, a).row() < Index(*picker, b).row();
-    });
+    std::sort(files.begin(), files.end(),
+              [&](const QString& a, const QString& b) { return Index(*picker, a).row() < Index(*picker, b).row(); });
     Button(*picker, QDialogButtonBox::Open)->click();
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(CSelDialog::SelectedPaths(), QStringList{Path("sub")} + files);

@@ -29,8 +29,8 @@ QString LogText(const QString& workFolder)
 
 TEST(RealWindow, StartsWithTheLogOnIgnoresItsArgumentsAndEndsOnTerminationWithTheOptionsWritten)
 {
-    KESTROV_REQUIRE_REAL_OR_SKIP(qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("xcb") &&
-                                     !qEnvironmentVariableIsEmpty("DISPLAY"),
+    KESTROV_REQUIRE_REAL_OR_SKIP(qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("xcb")
+                                     && !qEnvironmentVariableIsEmpty("DISPLAY"),
                                  "no virtual X server (is xvfb-run installed?)");
     QTemporaryDir work;
     QTemporaryDir config;

@@ -1,9 +1,9 @@
 // The printed report's layout, without a printer: what each page draws,
 // where, in which font, and how pictures larger than their place shrink.
 
+#include "ui/ReportLayout.h"
 #include "CutReportFixtures.h"
 #include "core/Common.h"
-#include "ui/ReportLayout.h"
 
 #include <QImage>
 #include <algorithm>

@@ -32,8 +32,8 @@ QByteArray Tool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    const bool ran = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                     process.exitCode() == 0;
+    const bool ran =
+        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     EXPECT_TRUE(ran) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
 }
@@ -111,8 +111,8 @@ protected:
                         continue;
                     }
                     found = true;
-                    const QPoint centre = PagePixel(printer, layout, control.Metrics(), op.windowOrigin,
-                                                    QRectF(op.rect).center(), 50);
+                    const QPoint centre =
+                        PagePixel(printer, layout, control.Metrics(), op.windowOrigin, QRectF(op.rect).center(), 50);
                     const QPoint beside = PagePixel(printer, layout, control.Metrics(), op.windowOrigin,
                                                     QPointF(op.rect.right() + 40, QRectF(op.rect).center().y()), 50);
                     EXPECT_TRUE(Is(pages[page].pixel(centre), colour)) << Describe(pages[page].pixel(centre));
@@ -165,7 +165,8 @@ TEST_F(ReportPdf, TwoStreamsTwoPages)
     }
 
     ExpectPictures(printer, *control, 2, control->report,
-                   {{ReportImage::Channel1, Colour::Red}, {ReportImage::Channel2, Colour::Blue},
+                   {{ReportImage::Channel1, Colour::Red},
+                    {ReportImage::Channel2, Colour::Blue},
                     {ReportImage::Map, Colour::Green}});
 }
 
@@ -197,10 +198,7 @@ public:
     using QPrinter::QPrinter;
 
 protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        return metric == PdmWidth ? 0 : QPrinter::metric(metric);
-    }
+    int metric(PaintDeviceMetric metric) const override { return metric == PdmWidth ? 0 : QPrinter::metric(metric); }
 };
 
 TEST_F(ReportPdf, FailingPrintersLeaveNoFile)

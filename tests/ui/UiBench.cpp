@@ -4,15 +4,15 @@
 // beside a plain QTreeWidget filled with the same rows and sorted by its
 // own column. Run by hand: ui_bench.
 
-#include "controls/SkinSupport.h"
 #include "controls/CSkinListCtrl.h"
+#include "controls/SkinSupport.h"
 #include "hub/HubCodes.h"
-#include "support/hub/HubFixtures.h"
 #include "platform/ThreadSanitizerQt.h"
 #include "platform/UiThread.h"
 #include "platform/gdi/GdiCompat.h"
 #include "recordings/RecordingEntry.h"
 #include "support/EventLoop.h"
+#include "support/hub/HubFixtures.h"
 #include "ui/RecordingListState.h"
 #include "ui/VideoListControl.h"
 
@@ -36,7 +36,8 @@ ApplicationHub::Entries MakePlaylist(hubtest::EntryFactory& factory)
     ApplicationHub::Entries playlist;
     for (int i = 0; i < kEntries; ++i) {
         const int type = 1 + (i * 7) % 5;
-        const QString date = QStringLiteral("2013-%1-%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'));
+        const QString date =
+            QStringLiteral("2013-%1-%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'));
         const QString time = RecordingEntry::FormatTimeText(i % 24, i % 60, (i * 13) % 60);
         auto entry = factory.Make(type, date, time);
         entry->number = i + 1;

@@ -91,8 +91,7 @@ void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
 {
     DesignCanvas c(painter, box, color, strokePixels);
     switch (glyph) {
-    case Glyph::None:
-        break;
+    case Glyph::None: break;
     case Glyph::Info:
         c.Circle(12, 12, 10);
         c.Line(12, 10.5, 12, 17.5);
@@ -243,15 +242,9 @@ void DrawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
         c.Fill();
         c.Circle(4, 12, 1.8);
         break;
-    case Glyph::Check:
-        c.Polyline({{4, 12.5}, {9.5, 18}, {20, 6}});
-        break;
-    case Glyph::ChevronUp:
-        c.Polyline({{6, 15}, {12, 9}, {18, 15}});
-        break;
-    case Glyph::ChevronDown:
-        c.Polyline({{6, 9}, {12, 15}, {18, 9}});
-        break;
+    case Glyph::Check: c.Polyline({{4, 12.5}, {9.5, 18}, {20, 6}}); break;
+    case Glyph::ChevronUp: c.Polyline({{6, 15}, {12, 9}, {18, 15}}); break;
+    case Glyph::ChevronDown: c.Polyline({{6, 9}, {12, 15}, {18, 9}}); break;
     case Glyph::MapPinSlash: {
         QPainterPath pin;
         pin.moveTo(12, 22);

@@ -29,8 +29,7 @@ void DrawProgramIcon(QImage& image)
 // The loader fixture's bitmap: six exact colours, white being the key.
 void DrawTestBitmap(QImage& image)
 {
-    const QRgb pixels[2][3] = {{0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00},
-                               {0xFFFFFFFF, 0xFF0000FF, 0xFF123456}};
+    const QRgb pixels[2][3] = {{0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00}, {0xFFFFFFFF, 0xFF0000FF, 0xFF123456}};
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
             image.setPixel(x, y, pixels[y][x]);

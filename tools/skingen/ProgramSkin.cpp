@@ -16,9 +16,29 @@ namespace {
 using namespace palette;
 
 enum class Group {
-    PlayerBand, TitleStrip, ToolbarEnd, Logo, PaneStrip, ListHeader, ScrollPart, VolumeWedge, Channel, Fill,
-    Thumb, SmallButton, ViewButton, FilterButton, Speedometer, Digit, DecimalPoint, ChannelLogo, AboutTitle,
-    AboutButton, FaceIcon, WindowIcon, NoDataPicture,
+    PlayerBand,
+    TitleStrip,
+    ToolbarEnd,
+    Logo,
+    PaneStrip,
+    ListHeader,
+    ScrollPart,
+    VolumeWedge,
+    Channel,
+    Fill,
+    Thumb,
+    SmallButton,
+    ViewButton,
+    FilterButton,
+    Speedometer,
+    Digit,
+    DecimalPoint,
+    ChannelLogo,
+    AboutTitle,
+    AboutButton,
+    FaceIcon,
+    WindowIcon,
+    NoDataPicture,
 };
 
 // Normal, Hover, Pressed and Disabled are icon faces; bitmap buttons are
@@ -245,9 +265,7 @@ void DrawScrollPart(QImage& image, const Recipe& recipe)
         painter.setBrush(kThumb);
         painter.drawRoundedRect(QRectF(3, 1, 12, 16), 3, 3);
         break;
-    default:
-        DrawGlyph(painter, recipe.glyph, QRectF(3, 3, 12, 12), kGlyph);
-        break;
+    default: DrawGlyph(painter, recipe.glyph, QRectF(3, 3, 12, 12), kGlyph); break;
     }
 }
 
@@ -321,10 +339,10 @@ void DrawSpeedometer(QImage& image)
 // Seven segments, each 2 px thick, on the white key.
 void DrawDigit(QImage& image, const Recipe& recipe)
 {
-    static const char* const kLit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                         "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    static const char* const kLit[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                         "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     const QRect segments[7] = {
-        QRect(3, 1, 4, 2), QRect(7, 3, 2, 6), QRect(7, 11, 2, 6), QRect(3, 17, 4, 2),
+        QRect(3, 1, 4, 2),  QRect(7, 3, 2, 6), QRect(7, 11, 2, 6), QRect(3, 17, 4, 2),
         QRect(1, 11, 2, 6), QRect(1, 3, 2, 6), QRect(3, 9, 4, 2),
     };
     image.fill(kKeyWhite);
@@ -377,11 +395,8 @@ void DrawFaceIcon(QImage& image, const Recipe& recipe)
         box.translate(0, 1);
         ink = kAccent;
         break;
-    case Face::Disabled:
-        ink = kDisabled;
-        break;
-    default:
-        break;
+    case Face::Disabled: ink = kDisabled; break;
+    default: break;
     }
     DrawGlyph(painter, recipe.glyph, box, ink);
 }
@@ -424,7 +439,8 @@ void Draw(const Recipe& recipe, QImage& image)
     case Group::DecimalPoint: return DrawDecimalPoint(image);
     case Group::ChannelLogo: return DrawChannelLogo(image);
     case Group::AboutTitle: return DrawAboutTitle(image);
-    case Group::AboutButton: return DrawButtonBody(image, kAboutPanel, recipe.face, recipe.glyph, CentredBox(image, 17));
+    case Group::AboutButton:
+        return DrawButtonBody(image, kAboutPanel, recipe.face, recipe.glyph, CentredBox(image, 17));
     case Group::FaceIcon: return DrawFaceIcon(image, recipe);
     case Group::WindowIcon: return DrawWindowIcon(image);
     case Group::NoDataPicture: return DrawNoDataPicture(image, recipe);
@@ -440,8 +456,8 @@ void DrawEntry(QImage& image)
 template <std::size_t... Index>
 std::vector<SkinImage> Entries(std::index_sequence<Index...>)
 {
-    return {SkinImage{kRecipes[Index].kind, kRecipes[Index].number, QSize(kRecipes[Index].width, kRecipes[Index].height),
-                      &DrawEntry<Index>}...};
+    return {SkinImage{kRecipes[Index].kind, kRecipes[Index].number,
+                      QSize(kRecipes[Index].width, kRecipes[Index].height), &DrawEntry<Index>}...};
 }
 
 }  // namespace

@@ -26,20 +26,23 @@ int Fail(const QString& text)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        return Fail(QStringLiteral("usage: skingen <set> <folder>; sets: ") + skingen::SetNames().join(QLatin1Char(' ')));
+        return Fail(QStringLiteral("usage: skingen <set> <folder>; sets: ")
+                    + skingen::SetNames().join(QLatin1Char(' ')));
     }
     const QString setName = QString::fromLocal8Bit(argv[1]);
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     const auto images = skingen::Set(setName);
     if (images.empty()) {
-        return Fail(QStringLiteral("unknown set \"%1\"; sets: %2").arg(setName, skingen::SetNames().join(QLatin1Char(' '))));
+        return Fail(
+            QStringLiteral("unknown set \"%1\"; sets: %2").arg(setName, skingen::SetNames().join(QLatin1Char(' '))));
     }
 
     QString listing = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n");
     for (const auto& entry : images) {
         const QString name = skingen::KindFolder(entry.kind) + QLatin1Char('/') + QString::number(entry.number);
         const QString file = name + QStringLiteral(".png");
-        if (!folder.mkpath(skingen::KindFolder(entry.kind)) || !skingen::Render(entry).save(folder.filePath(file), "PNG")) {
+        if (!folder.mkpath(skingen::KindFolder(entry.kind))
+            || !skingen::Render(entry).save(folder.filePath(file), "PNG")) {
             return Fail(QStringLiteral("cannot write %1").arg(folder.filePath(file)));
         }
         listing += QStringLiteral("  <file alias=\"%1\">%2</file>\n").arg(name, file);
@@ -47,7 +50,8 @@ int main(int argc, char** argv)
     listing += QStringLiteral("</qresource>\n</RCC>\n");
 
     QFile qrc(folder.filePath(setName + QStringLiteral(".qrc")));
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate) || qrc.write(listing.toUtf8()) != listing.toUtf8().size()) {
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || qrc.write(listing.toUtf8()) != listing.toUtf8().size()) {
         return Fail(QStringLiteral("cannot write %1").arg(qrc.fileName()));
     }
     return 0;

@@ -5,8 +5,8 @@
 
 #include <QResource>
 
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -54,7 +54,8 @@ ResourceManager::ResourceManager()
     const QStringList folders =
         searchFolders.isEmpty() ? QStringList{Paths::WorkingFolder(), Paths::ProgramFolder()} : searchFolders;
     QStringList rejected;
-    const bool loaded = module.Load(folders, QString::fromLatin1(kModuleFileName), QString::fromLatin1(kMapRoot), &rejected);
+    const bool loaded =
+        module.Load(folders, QString::fromLatin1(kModuleFileName), QString::fromLatin1(kMapRoot), &rejected);
     for (const QString& reason : rejected) {
         LogLine(reason, "init");
     }
@@ -65,7 +66,10 @@ ResourceManager::ResourceManager()
 
 ResourceManager::~ResourceManager() = default;
 
-bool ResourceManager::IsLoaded() const { return module.IsLoaded(); }
+bool ResourceManager::IsLoaded() const
+{
+    return module.IsLoaded();
+}
 
 QByteArray ResourceManager::Entry(const QString& type, int id) const
 {

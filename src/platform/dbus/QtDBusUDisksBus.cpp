@@ -23,25 +23,27 @@ bool QtDBusUDisksBus::ServiceAvailable() const
 
 void QtDBusUDisksBus::Call(const UDisksCall& call, Done done)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(UDisks::Service, call.objectPath, call.interface, call.method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(UDisks::Service, call.objectPath, call.interface, call.method);
     message.setArguments(call.arguments);
     message.setInteractiveAuthorizationAllowed(call.interactive);
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, call.timeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [done = std::move(done)](QDBusPendingCallWatcher* finished) {
-        const QDBusMessage reply = finished->reply();
-        finished->deleteLater();
-        UDisksReply result;
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            result.errorName = reply.errorName();
-            result.errorMessage = reply.errorMessage();
-            if (result.errorName.isEmpty())
-                result.errorName = QStringLiteral("org.freedesktop.DBus.Error.Failed");
-        } else {
-            for (const QVariant& value : reply.arguments())
-                result.values.append(Plain(value));
-        }
-        done(result);
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                         const QDBusMessage reply = finished->reply();
+                         finished->deleteLater();
+                         UDisksReply result;
+                         if (reply.type() == QDBusMessage::ErrorMessage) {
+                             result.errorName = reply.errorName();
+                             result.errorMessage = reply.errorMessage();
+                             if (result.errorName.isEmpty())
+                                 result.errorName = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+                         } else {
+                             for (const QVariant& value : reply.arguments())
+                                 result.values.append(Plain(value));
+                         }
+                         done(result);
+                     });
 }
 
 QVariant QtDBusUDisksBus::Plain(const QVariant& value)
@@ -91,7 +93,6 @@ QVariant QtDBusUDisksBus::Plain(const QVariant& value)
         argument.endStructure();
         return fields;
     }
-    default:
-        return Plain(argument.asVariant());
+    default: return Plain(argument.asVariant());
     }
 }

@@ -11,13 +11,13 @@ struct UDisksCall {
     QString objectPath;
     QString interface;
     QString method;
-    QVariantList arguments;  // a{sv} as QVariantMap, as as QStringList
-    int timeoutMs = -1;      // -1: the bus's default
-    bool interactive = true; // polkit may ask the user
+    QVariantList arguments;   // a{sv} as QVariantMap, as as QStringList
+    int timeoutMs = -1;       // -1: the bus's default
+    bool interactive = true;  // polkit may ask the user
 };
 
 struct UDisksReply {
-    QString errorName;       // empty on success
+    QString errorName;  // empty on success
     QString errorMessage;
     // Object paths as QString, arrays of them as QStringList, variants
     // unwrapped, a{sv} as QVariantMap.

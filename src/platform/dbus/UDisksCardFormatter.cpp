@@ -73,39 +73,40 @@ constexpr int kStateChange = UDisksCardFormatter::kStateChangeTimeoutMs;
 // changes: the same device number, no system device, writable.
 void Resolve(const JobPtr& job, std::function<void()> next)
 {
-    job->Call(ManagerPath, ManagerInterface, QStringLiteral("ResolveDevice"),
-              {QVariantMap{{QStringLiteral("path"), job->drive.deviceNode}}, QVariantMap{}}, -1,
-              [job, next = std::move(next)](const UDisksReply& reply) mutable {
-                  const QStringList paths = reply.values.value(0).toStringList();
-                  if (!reply.Ok() || paths.isEmpty()) {
-                      job->Finish(CardFormatter::Failure(
-                          reply.Ok() ? FormatProblem::Gone : ProblemOf(reply),
-                          QStringLiteral("udisks2 does not know %1: %2").arg(job->drive.deviceNode, ErrorText(reply))));
-                      return;
-                  }
-                  job->blockPath = paths.first();
-                  job->Call(job->blockPath, PropertiesInterface, QStringLiteral("GetAll"), {BlockInterface}, -1,
-                            [job, next = std::move(next)](const UDisksReply& reply) {
-                                const QVariantMap block = reply.values.value(0).toMap();
-                                if (!reply.Ok()) {
-                                    job->Finish(FailureOf(reply));
-                                } else if (block.value(QStringLiteral("DeviceNumber")).toULongLong()
-                                           != job->drive.deviceNumber) {
-                                    job->Finish(CardFormatter::Failure(
-                                        FormatProblem::Changed,
-                                        QStringLiteral("udisks2 finds another device at %1").arg(job->drive.deviceNode)));
-                                } else if (block.value(QStringLiteral("HintSystem")).toBool()) {
-                                    job->Finish(CardFormatter::Failure(
-                                        FormatProblem::SystemUse,
-                                        QStringLiteral("udisks2 counts %1 as a system device").arg(job->drive.deviceNode)));
-                                } else if (block.value(QStringLiteral("ReadOnly")).toBool()) {
-                                    job->Finish(CardFormatter::Failure(
-                                        FormatProblem::ReadOnly, QStringLiteral("%1 is read-only").arg(job->drive.deviceNode)));
-                                } else {
-                                    next();
-                                }
-                            });
-              });
+    job->Call(
+        ManagerPath, ManagerInterface, QStringLiteral("ResolveDevice"),
+        {QVariantMap{{QStringLiteral("path"), job->drive.deviceNode}}, QVariantMap{}}, -1,
+        [job, next = std::move(next)](const UDisksReply& reply) mutable {
+            const QStringList paths = reply.values.value(0).toStringList();
+            if (!reply.Ok() || paths.isEmpty()) {
+                job->Finish(CardFormatter::Failure(
+                    reply.Ok() ? FormatProblem::Gone : ProblemOf(reply),
+                    QStringLiteral("udisks2 does not know %1: %2").arg(job->drive.deviceNode, ErrorText(reply))));
+                return;
+            }
+            job->blockPath = paths.first();
+            job->Call(
+                job->blockPath, PropertiesInterface, QStringLiteral("GetAll"), {BlockInterface}, -1,
+                [job, next = std::move(next)](const UDisksReply& reply) {
+                    const QVariantMap block = reply.values.value(0).toMap();
+                    if (!reply.Ok()) {
+                        job->Finish(FailureOf(reply));
+                    } else if (block.value(QStringLiteral("DeviceNumber")).toULongLong() != job->drive.deviceNumber) {
+                        job->Finish(CardFormatter::Failure(
+                            FormatProblem::Changed,
+                            QStringLiteral("udisks2 finds another device at %1").arg(job->drive.deviceNode)));
+                    } else if (block.value(QStringLiteral("HintSystem")).toBool()) {
+                        job->Finish(CardFormatter::Failure(
+                            FormatProblem::SystemUse,
+                            QStringLiteral("udisks2 counts %1 as a system device").arg(job->drive.deviceNode)));
+                    } else if (block.value(QStringLiteral("ReadOnly")).toBool()) {
+                        job->Finish(CardFormatter::Failure(
+                            FormatProblem::ReadOnly, QStringLiteral("%1 is read-only").arg(job->drive.deviceNode)));
+                    } else {
+                        next();
+                    }
+                });
+        });
 }
 
 // Without mkfs-args mkfs.vfat picks FAT32 only from 512 MiB up.
@@ -127,7 +128,8 @@ void Mount(const JobPtr& job, std::optional<FormatOutcome> formatFailure)
                   } else if (reply.Ok()) {
                       const QString note = FatSizeNote(*job);
                       job->Finish(CardFormatter::Success(NormalizeRoot(reply.values.value(0).toString()),
-                                                         note.isEmpty() ? FormatNotice::None : FormatNotice::Fat16, note));
+                                                         note.isEmpty() ? FormatNotice::None : FormatNotice::Fat16,
+                                                         note));
                   } else {
                       job->Finish(CardFormatter::Success(
                           QString(), FormatNotice::NotRemounted,
@@ -138,8 +140,7 @@ void Mount(const JobPtr& job, std::optional<FormatOutcome> formatFailure)
 
 void MakeFilesystem(const JobPtr& job)
 {
-    QVariantMap options{{QStringLiteral("label"), job->label},
-                        {QStringLiteral("update-partition-type"), true}};
+    QVariantMap options{{QStringLiteral("label"), job->label}, {QStringLiteral("update-partition-type"), true}};
     if (job->mkfsArgs)
         options.insert(QStringLiteral("mkfs-args"), QStringList{QStringLiteral("-F"), QStringLiteral("32")});
     job->Call(job->blockPath, BlockInterface, QStringLiteral("Format"), {QStringLiteral("vfat"), options}, kStateChange,
@@ -174,10 +175,9 @@ void UDisksCardFormatter::SetLabel(const DriveInfo& drive, const QString& label,
 {
     auto job = std::make_shared<Job>(Job{bus, drive, label, std::move(done), QString(), false});
     Resolve(job, [job] {
-        job->Call(job->blockPath, FilesystemInterface, QStringLiteral("SetLabel"), {job->label, QVariantMap{}},
-                  kStateChange, [job](const UDisksReply& reply) {
-                      job->Finish(reply.Ok() ? CardFormatter::Success() : FailureOf(reply));
-                  });
+        job->Call(
+            job->blockPath, FilesystemInterface, QStringLiteral("SetLabel"), {job->label, QVariantMap{}}, kStateChange,
+            [job](const UDisksReply& reply) { job->Finish(reply.Ok() ? CardFormatter::Success() : FailureOf(reply)); });
     });
 }
 
@@ -185,8 +185,8 @@ void UDisksCardFormatter::Format(const DriveInfo& drive, const QString& label, F
 {
     auto job = std::make_shared<Job>(Job{bus, drive, label, std::move(done), QString(), false});
     Resolve(job, [job] {
-        job->Call(ManagerPath, PropertiesInterface, QStringLiteral("Get"), {ManagerInterface, QStringLiteral("Version")},
-                  -1, [job](const UDisksReply& reply) {
+        job->Call(ManagerPath, PropertiesInterface, QStringLiteral("Get"),
+                  {ManagerInterface, QStringLiteral("Version")}, -1, [job](const UDisksReply& reply) {
                       job->mkfsArgs = TakesMkfsArgs(reply.values.value(0).toString());
                       UnmountThenFormat(job);
                   });

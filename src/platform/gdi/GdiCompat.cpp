@@ -99,9 +99,8 @@ void Stretch(QPainter& target, const QRect& dstRect, const QImage& source, const
     if (i0 >= i1 || j0 >= j1)
         return;
 
-    const QImage src = source.format() == QImage::Format_RGB32
-        ? source
-        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage src =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage part(i1 - i0, j1 - j0, src.format());
     for (int j = j0; j < j1; ++j) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(srcRect.y() + NearestSource(j, sh, dh)));

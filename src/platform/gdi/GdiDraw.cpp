@@ -31,8 +31,8 @@ std::pair<std::int64_t, std::int64_t> StepsInside(int start, int step, std::int6
 QRect DrawableArea(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
-    QRect area = device ? painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()))
-                        : QRect();
+    QRect area =
+        device ? painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height())) : QRect();
     if (painter.hasClipping())
         area &= painter.clipBoundingRect().toAlignedRect();
     return area;

@@ -39,7 +39,8 @@ std::optional<QString> ChooseFolder(QWidget* parent, const QString& caption, con
     return AskWithDialog(parent, caption, start);
 }
 
-ScopedFolderChooser::ScopedFolderChooser(FolderChooser chooser) : previous(std::exchange(Installed(), std::move(chooser)))
+ScopedFolderChooser::ScopedFolderChooser(FolderChooser chooser)
+    : previous(std::exchange(Installed(), std::move(chooser)))
 {
 }
 

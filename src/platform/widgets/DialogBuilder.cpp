@@ -173,8 +173,8 @@ ControlMap Build(const DialogTemplate& dialogTemplate, QWidget* dialog, const Ov
     std::vector<QWidget*> made;
     for (const DialogControl& control : dialogTemplate.controls) {
         const auto found = overrides.find(control.id);
-        QWidget* widget = found != overrides.end() ? MakeOverride(found->second, control, dialog)
-                                                   : MakePlain(control, dialog);
+        QWidget* widget =
+            found != overrides.end() ? MakeOverride(found->second, control, dialog) : MakePlain(control, dialog);
         QRect place = DialogTemplate::DluToPixels(control.rect);
         if (qobject_cast<QComboBox*>(widget)) {
             // A combo's template height counts its dropped-down list too;

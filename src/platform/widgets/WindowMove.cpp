@@ -45,8 +45,7 @@ protected:
                 Finish();
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -138,9 +138,8 @@ void CVelmarkOptionDlg::Connect()
 
     auto* seekStep = Control<QSlider>(Id::SeekStep);
     connect(seekStep, &QSlider::valueChanged, this, &CVelmarkOptionDlg::OnSeekStepChanged);
-    connect(seekStep, &QSlider::sliderMoved, this, [seekStep](int position) {
-        QToolTip::showText(QCursor::pos(), QString::number(position), seekStep);
-    });
+    connect(seekStep, &QSlider::sliderMoved, this,
+            [seekStep](int position) { QToolTip::showText(QCursor::pos(), QString::number(position), seekStep); });
 
     connect(Control<QPushButton>(Id::Format), &QPushButton::clicked, this, &CVelmarkOptionDlg::OnBnClickedFormat);
     connect(Control<QPushButton>(Id::Save), &QPushButton::clicked, this, &CVelmarkOptionDlg::OnBnClickedSave);
@@ -420,8 +419,8 @@ void CVelmarkOptionDlg::OnBnClickedDefaults()
 
 void CVelmarkOptionDlg::OnBnClickedChooseFolder()
 {
-    const std::optional<QString> folder = platform::ChooseFolder(
-        this, Common::GetResourceString(SettingsText::kChooseFolderCaption), QDir::homePath());
+    const std::optional<QString> folder =
+        platform::ChooseFolder(this, Common::GetResourceString(SettingsText::kChooseFolderCaption), QDir::homePath());
     if (!folder || folder->isEmpty())
         return;
     Control<QLineEdit>(Id::CaptureFolder)->setText(*folder);

@@ -38,7 +38,8 @@ void DriverSelectDlg::FillDriveList()
 
 QString DriverSelectDlg::GetSelectedDrive() const
 {
-    const std::optional<DriveInfo> drive = SelectedDrive(*controls.Get<QComboBox>(static_cast<int>(DriveSelectId::DriveList)));
+    const std::optional<DriveInfo> drive =
+        SelectedDrive(*controls.Get<QComboBox>(static_cast<int>(DriveSelectId::DriveList)));
     return drive ? drive->root : QString();
 }
 

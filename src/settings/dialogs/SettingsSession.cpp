@@ -8,7 +8,8 @@ SettingsSession::SettingsSession(SettingsServices services, QWidget* parent) : s
     setupData = NewModel();
     // No card yet: the working folder is never read or written as one.
     setupData->SetBasePath(QString());
-    dialog = std::make_unique<CVelmarkOptionDlg>(this->services, [this] { return NewModel(); }, parent);
+    dialog = std::make_unique<CVelmarkOptionDlg>(
+        this->services, [this] { return NewModel(); }, parent);
 }
 
 SettingsSession::~SettingsSession() = default;

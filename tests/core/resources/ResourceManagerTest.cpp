@@ -1,5 +1,5 @@
-#include "core/Logger.h"
 #include "core/resources/ResourceManager.h"
+#include "core/Logger.h"
 #include "platform/Paths.h"
 #include "platform/ResourceFile.h"
 #include "platform/UserNotifier.h"
@@ -31,9 +31,18 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 }
 
 // The loader fixture built beside this test, and the program's own module.
-QByteArray TestModule() { return ReadAll(Paths::Join(Paths::ProgramFolder(), QStringLiteral("test-resource.rcc"))); }
-QByteArray ProgramModule() { return ReadAll(QStringLiteral(KESTROV_PROGRAM_MODULE)); }
-QString TestSkinFile(const char* name) { return QStringLiteral(KESTROV_TEST_SKIN "/") + QLatin1String(name); }
+QByteArray TestModule()
+{
+    return ReadAll(Paths::Join(Paths::ProgramFolder(), QStringLiteral("test-resource.rcc")));
+}
+QByteArray ProgramModule()
+{
+    return ReadAll(QStringLiteral(KESTROV_PROGRAM_MODULE));
+}
+QString TestSkinFile(const char* name)
+{
+    return QStringLiteral(KESTROV_TEST_SKIN "/") + QLatin1String(name);
+}
 
 // A working folder with logging on at a fixed time, and two folders standing
 // in for the working and the program folder, searched in that order.
@@ -130,8 +139,8 @@ TEST_F(ResourceManagerTest, WithoutAModuleEveryRequestFailsAndIsLogged)
     EXPECT_TRUE(skin.GetRes(103, QStringLiteral("PNG")).isEmpty());
 
     EXPECT_EQ(LogLines(), (QList<QByteArray>{Line("init", "KestrovResource.rcc Load fail"),
-                                            Line("GetBitmap", "Bitmap NULL"), Line("GetBitmap", "Bitmap NULL"),
-                                            Line("GetIcon", "ICon NULL"), Line("GetRes", "Resource NULL")}));
+                                             Line("GetBitmap", "Bitmap NULL"), Line("GetBitmap", "Bitmap NULL"),
+                                             Line("GetIcon", "ICon NULL"), Line("GetRes", "Resource NULL")}));
 }
 
 TEST_F(ResourceManagerTest, AMissingIdFailsAloneAndIsAskedForAgain)
@@ -143,7 +152,7 @@ TEST_F(ResourceManagerTest, AMissingIdFailsAloneAndIsAskedForAgain)
     EXPECT_TRUE(skin.GetRes(108, QStringLiteral("png")).isEmpty());  // the type is matched as asked
     EXPECT_FALSE(skin.GetBitmap(108).isNull());
     EXPECT_EQ(LogLines(), (QList<QByteArray>{Line("GetBitmap", "Bitmap NULL"), Line("GetBitmap", "Bitmap NULL"),
-                                            Line("GetRes", "Resource NULL")}));
+                                             Line("GetRes", "Resource NULL")}));
 }
 
 TEST_F(ResourceManagerTest, DamagedModulesCountAsMissing)
@@ -153,9 +162,14 @@ TEST_F(ResourceManagerTest, DamagedModulesCountAsMissing)
     badVersion[7] = 9;
     QByteArray badTree = good;
     badTree[11] = char(0xF0);  // tree offset beyond the end
-    const QByteArray cases[] = {QByteArray(), QByteArray("MZ\x90\x00 not a module", 18), good.left(10),
-                                good.left(30), good.left(good.size() / 2), good.left(good.size() - 1),
-                                badVersion, badTree};
+    const QByteArray cases[] = {QByteArray(),
+                                QByteArray("MZ\x90\x00 not a module", 18),
+                                good.left(10),
+                                good.left(30),
+                                good.left(good.size() / 2),
+                                good.left(good.size() - 1),
+                                badVersion,
+                                badTree};
     for (const QByteArray& bytes : cases) {
         ASSERT_TRUE(WriteAll(ModuleIn(first), bytes));
         EXPECT_FALSE(ResourceManager::GetInstance().IsLoaded()) << bytes.size();

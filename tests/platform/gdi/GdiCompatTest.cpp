@@ -114,8 +114,7 @@ TEST(GdiBlitTest, MaskedCopyIsMaskAndThenImageOr)
         for (int x = 0; x < part.width(); ++x) {
             const QPoint s = part.topLeft() + QPoint(x, y);
             const QRgb t = reference.pixel(at.x() + x, at.y() + y);
-            reference.setPixel(at.x() + x, at.y() + y,
-                               (t & masked.mask.pixel(s)) | masked.image.pixel(s));
+            reference.setPixel(at.x() + x, at.y() + y, (t & masked.mask.pixel(s)) | masked.image.pixel(s));
         }
     {
         // Drawn through a translated painter, as an off-screen surface does.

@@ -1,5 +1,5 @@
-#include "platform/gdi/GdiCompat.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiCompat.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct Shown {
@@ -23,9 +22,12 @@ struct Shown {
 
 Shown Look(QFileDialog* dialog)
 {
-    return {dialog->windowTitle(), dialog->directory().absolutePath(),
-            !dialog->testOption(QFileDialog::DontUseNativeDialog), dialog->fileMode(),
-            dialog->testOption(QFileDialog::ShowDirsOnly), dialog->parentWidget()};
+    return {dialog->windowTitle(),
+            dialog->directory().absolutePath(),
+            !dialog->testOption(QFileDialog::DontUseNativeDialog),
+            dialog->fileMode(),
+            dialog->testOption(QFileDialog::ShowDirsOnly),
+            dialog->parentWidget()};
 }
 
 TEST(ChooseFolder, TheDialogAnswersTheTypedFolderOrNone)

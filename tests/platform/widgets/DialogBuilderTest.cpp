@@ -59,7 +59,8 @@ DialogTemplate Small(const char* styles, const QByteArray& controls = {})
 
 DialogBuilder::Overrides PaintedAt(int id)
 {
-    return {{id, [](QWidget* parent, const DialogControl& control) { return new PaintedButton(control.text, parent); }}};
+    return {
+        {id, [](QWidget* parent, const DialogControl& control) { return new PaintedButton(control.text, parent); }}};
 }
 
 QLabel* LabelWithText(QWidget& dialog, const QString& text)
@@ -157,8 +158,8 @@ TEST(DialogBuilder, BuildsTheDialogAndEveryControlOfTheTemplate)
     EXPECT_EQ(broken->geometry(), QRect(11, 7, 165, 29));
     ASSERT_EQ(dialog.findChildren<QGroupBox*>().size(), 1);
     EXPECT_EQ(dialog.findChildren<QGroupBox*>()[0]->title(), QString::fromUtf8("Группа"));
-    EXPECT_EQ(controls.Ids(), (std::vector<int>{1001, 1002, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013,
-                                                1014, 1015, 1016, 1017, 1003, 1004}));
+    EXPECT_EQ(controls.Ids(), (std::vector<int>{1001, 1002, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014,
+                                                1015, 1016, 1017, 1003, 1004}));
 }
 
 TEST(DialogBuilder, AnOverridePutsTheOwnersClassAtItsId)
@@ -201,9 +202,8 @@ TEST(DialogBuilder, TheFirstControlLiesOnTopAndTabFollowsTemplateOrder)
     // A group box listed before a button it covers still lets the click
     // through, through the window as a user's click goes.
     QDialog framed;
-    const ControlMap frame = DialogBuilder::Build(Small("caption",
-                                                        "-1\tgroup\t2\t2\t90\t50\t-\tAround\n"
-                                                        "7\tbutton\t10\t20\t40\t14\t-\tInside\n"),
+    const ControlMap frame = DialogBuilder::Build(Small("caption", "-1\tgroup\t2\t2\t90\t50\t-\tAround\n"
+                                                                   "7\tbutton\t10\t20\t40\t14\t-\tInside\n"),
                                                   &framed);
     const QPoint inButton = frame.Widget(7)->geometry().center();
     EXPECT_EQ(framed.childAt(inButton), frame.Widget(7));
@@ -218,11 +218,10 @@ TEST(DialogBuilder, TheFirstControlLiesOnTopAndTabFollowsTemplateOrder)
     QDialog tabbing;
     auto* early = new QLineEdit(&tabbing);
     const DialogBuilder::Overrides overrides{{2, [early](QWidget*, const DialogControl&) { return early; }}};
-    const ControlMap edits = DialogBuilder::Build(Small("caption",
-                                                        "1\tedit\t5\t40\t80\t12\t-\tfirst\n"
-                                                        "-1\tstatic\t5\t28\t80\t10\t-\tnot focusable\n"
-                                                        "2\tedit\t5\t5\t80\t12\t-\tsecond\n"
-                                                        "3\tedit\t5\t18\t80\t12\t-\tthird\n"),
+    const ControlMap edits = DialogBuilder::Build(Small("caption", "1\tedit\t5\t40\t80\t12\t-\tfirst\n"
+                                                                   "-1\tstatic\t5\t28\t80\t10\t-\tnot focusable\n"
+                                                                   "2\tedit\t5\t5\t80\t12\t-\tsecond\n"
+                                                                   "3\tedit\t5\t18\t80\t12\t-\tthird\n"),
                                                   &tabbing, overrides);
     tabbing.show();
     QApplication::setActiveWindow(&tabbing);
@@ -288,7 +287,8 @@ TEST(DialogBuilder, GetIsNullForAnAbsentIdOrAnotherClass)
 TEST(DialogBuilderScreenshots, TheSampleDialog)
 {
     QDialog dialog;
-    const ControlMap controls = DialogBuilder::Build(Sample(), &dialog, PaintedAt(testsupport::kSampleOverriddenButton));
+    const ControlMap controls =
+        DialogBuilder::Build(Sample(), &dialog, PaintedAt(testsupport::kSampleOverriddenButton));
     controls.Get<QComboBox>(1009)->addItems({QString::fromUtf8("Высокое"), QString::fromUtf8("Низкое")});
     controls.Get<QListWidget>(1010)->addItems({QString::fromUtf8("Событие"), QString::fromUtf8("Обычный")});
     controls.Get<QSlider>(1011)->setValue(40);

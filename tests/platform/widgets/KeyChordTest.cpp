@@ -27,7 +27,10 @@ TEST(KeyChord, FromKeyNameOrKeyboardPlace)
         {"page down", Qt::Key_PageDown, Qt::NoModifier, 0, {vk::Next, false, false, false}},
         {"F4 with Alt", Qt::Key_F4, Qt::AltModifier, 0, {0x73, false, false, true}},
         {"F10", Qt::Key_F10, Qt::NoModifier, 0, {vk::F10, false, false, false}},
-        {"keypad Enter is Return", Qt::Key_Enter, Qt::KeypadModifier | Qt::AltModifier, 0,
+        {"keypad Enter is Return",
+         Qt::Key_Enter,
+         Qt::KeypadModifier | Qt::AltModifier,
+         0,
          {vk::Return, false, false, true}},
         {"keypad arrow", Qt::Key_Up, Qt::KeypadModifier, 0, {vk::Up, false, false, false}},
         {"Meta does not count", Qt::Key_M, Qt::MetaModifier | Qt::ControlModifier, 0, {'M', false, true, false}},
@@ -47,10 +50,22 @@ TEST(KeyChord, FromKeyNameOrKeyboardPlace)
 TEST(KeyChord, NamesOfTheTables)
 {
     const std::pair<const char*, std::optional<int>> names[] = {
-        {"B", 'B'},           {"7", '7'},          {"RETURN", vk::Return}, {"ESCAPE", vk::Escape},
-        {"PRIOR", vk::Prior}, {"NEXT", vk::Next},  {"F1", vk::F1},         {"F24", vk::F24},
-        {"F4", 0x73},         {"b", std::nullopt}, {"F0", std::nullopt},   {"F25", std::nullopt},
-        {"F04", std::nullopt}, {"", std::nullopt}, {"ENTER", std::nullopt}, {"F1x", std::nullopt},
+        {"B", 'B'},
+        {"7", '7'},
+        {"RETURN", vk::Return},
+        {"ESCAPE", vk::Escape},
+        {"PRIOR", vk::Prior},
+        {"NEXT", vk::Next},
+        {"F1", vk::F1},
+        {"F24", vk::F24},
+        {"F4", 0x73},
+        {"b", std::nullopt},
+        {"F0", std::nullopt},
+        {"F25", std::nullopt},
+        {"F04", std::nullopt},
+        {"", std::nullopt},
+        {"ENTER", std::nullopt},
+        {"F1x", std::nullopt},
     };
     for (const auto& [name, key] : names)
         EXPECT_EQ(VirtualKeyNamed(QString::fromLatin1(name)), key) << name;

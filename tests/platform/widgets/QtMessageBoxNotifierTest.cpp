@@ -1,5 +1,5 @@
-#include "core/Logger.h"
 #include "platform/widgets/QtMessageBoxNotifier.h"
+#include "core/Logger.h"
 #include "support/TestSupport.h"
 #include "support/gui/NextModal.h"
 
@@ -133,7 +133,8 @@ TEST_F(QtMessageBoxNotifierTest, AQuestionAnswersEnterWithItsDefaultAndEscWithIt
     };
 
     OnNextModal<QMessageBox>(press(Qt::Key_Return));
-    EXPECT_EQ(notifier.Ask("Снимок сохранён. Открыть папку?", QString::fromUtf8("경고"), Button::Yes | Button::No, Button::Yes),
+    EXPECT_EQ(notifier.Ask("Снимок сохранён. Открыть папку?", QString::fromUtf8("경고"), Button::Yes | Button::No,
+                           Button::Yes),
               Button::Yes);
     EXPECT_EQ(seen.title, QString::fromUtf8("경고"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);

@@ -1,7 +1,7 @@
 // The screenshot support itself: where pictures go and which names it takes.
 
-#include "support/TestSupport.h"
 #include "support/gui/Screenshot.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

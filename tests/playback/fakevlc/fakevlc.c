@@ -45,9 +45,9 @@ typedef struct {
 } FakeHandler;
 
 typedef struct {
-    int id; /* 1, 2, ... in creation order since the last reset */
+    int id;            /* 1, 2, ... in creation order since the last reset */
     char eventManager; /* its address is the player's event manager */
-    char* arguments; /* its instance's, tab-separated */
+    char* arguments;   /* its instance's, tab-separated */
     int released;
     FakeHandler handlers[MAX_HANDLERS];
     int handlerCount;
@@ -179,8 +179,8 @@ static void RecordLocked(const void* player, const char* format, va_list args)
     char thread[32] = "";
     pthread_getname_np(pthread_self(), thread, sizeof thread);
     char full[4200];
-    snprintf(full, sizeof full, "%d\t%s\t%d\t%s", known ? known->id : 0, thread,
-             known && handlerOf == known ? 1 : 0, line);
+    snprintf(full, sizeof full, "%d\t%s\t%d\t%s", known ? known->id : 0, thread, known && handlerOf == known ? 1 : 0,
+             line);
     Append(&detailed, &detailedLength, &detailedCapacity, full);
 }
 
@@ -212,7 +212,10 @@ __attribute__((destructor)) static void FreeEverything(void)
 
 /* Control functions for the tests ------------------------------------------ */
 
-FAKE_API int fakevlc_id(void) { return FAKEVLC_ID; }
+FAKE_API int fakevlc_id(void)
+{
+    return FAKEVLC_ID;
+}
 
 /* A copy of the journal (detailed or not); free it with fakevlc_free. */
 FAKE_API char* fakevlc_journal_copy(int withDetails)
@@ -223,7 +226,10 @@ FAKE_API char* fakevlc_journal_copy(int withDetails)
     return copy;
 }
 
-FAKE_API void fakevlc_free(char* text) { free(text); }
+FAKE_API void fakevlc_free(char* text)
+{
+    free(text);
+}
 
 /* Caller holds the mutex. */
 static void ClearJournalLocked(void)
@@ -251,14 +257,39 @@ FAKE_API void fakevlc_clear_journal(void)
     pthread_mutex_unlock(&mutex);
 }
 
-FAKE_API void fakevlc_script_null_instance(int on) { pthread_mutex_lock(&mutex); nullInstance = on; pthread_mutex_unlock(&mutex); }
-FAKE_API void fakevlc_script_null_player(int on) { pthread_mutex_lock(&mutex); nullPlayer = on; pthread_mutex_unlock(&mutex); }
+FAKE_API void fakevlc_script_null_instance(int on)
+{
+    pthread_mutex_lock(&mutex);
+    nullInstance = on;
+    pthread_mutex_unlock(&mutex);
+}
+FAKE_API void fakevlc_script_null_player(int on)
+{
+    pthread_mutex_lock(&mutex);
+    nullPlayer = on;
+    pthread_mutex_unlock(&mutex);
+}
 /* What libvlc_video_set_track answers once the refusals are used up. */
-FAKE_API void fakevlc_script_track_result(int result) { pthread_mutex_lock(&mutex); trackResult = result; pthread_mutex_unlock(&mutex); }
+FAKE_API void fakevlc_script_track_result(int result)
+{
+    pthread_mutex_lock(&mutex);
+    trackResult = result;
+    pthread_mutex_unlock(&mutex);
+}
 /* The next `count` track requests are refused (-1). */
-FAKE_API void fakevlc_script_track_refusals(int count) { pthread_mutex_lock(&mutex); trackRefusals = count; pthread_mutex_unlock(&mutex); }
+FAKE_API void fakevlc_script_track_refusals(int count)
+{
+    pthread_mutex_lock(&mutex);
+    trackRefusals = count;
+    pthread_mutex_unlock(&mutex);
+}
 /* Whether a snapshot writes its file (a PNG signature) and succeeds. */
-FAKE_API void fakevlc_script_snapshot_writes(int on) { pthread_mutex_lock(&mutex); snapshotWrites = on; pthread_mutex_unlock(&mutex); }
+FAKE_API void fakevlc_script_snapshot_writes(int on)
+{
+    pthread_mutex_lock(&mutex);
+    snapshotWrites = on;
+    pthread_mutex_unlock(&mutex);
+}
 
 /* Players made since the last reset, in creation order. */
 FAKE_API int fakevlc_player_count(void)
@@ -272,7 +303,8 @@ FAKE_API int fakevlc_player_count(void)
 FAKE_API libvlc_media_player_t* fakevlc_player(int index)
 {
     pthread_mutex_lock(&mutex);
-    FakePlayer* player = index >= 0 && (size_t)index < playerCount - playerBase ? players[playerBase + (size_t)index] : NULL;
+    FakePlayer* player =
+        index >= 0 && (size_t)index < playerCount - playerBase ? players[playerBase + (size_t)index] : NULL;
     pthread_mutex_unlock(&mutex);
     return (libvlc_media_player_t*)player;
 }
@@ -325,14 +357,14 @@ FAKE_API int fakevlc_fire(libvlc_media_player_t* handle, int event, float value)
 }
 
 /* What was set on a player. Texts are copies: free them with fakevlc_free. */
-#define FAKEVLC_GETTER(type, name, field, none)                         \
-    FAKE_API type fakevlc_player_##name(libvlc_media_player_t* handle)  \
-    {                                                                   \
-        pthread_mutex_lock(&mutex);                                     \
-        FakePlayer* player = FindPlayer(handle);                        \
-        type value = player ? player->field : none;                     \
-        pthread_mutex_unlock(&mutex);                                   \
-        return value;                                                   \
+#define FAKEVLC_GETTER(type, name, field, none)                                                                        \
+    FAKE_API type fakevlc_player_##name(libvlc_media_player_t* handle)                                                 \
+    {                                                                                                                  \
+        pthread_mutex_lock(&mutex);                                                                                    \
+        FakePlayer* player = FindPlayer(handle);                                                                       \
+        type value = player ? player->field : none;                                                                    \
+        pthread_mutex_unlock(&mutex);                                                                                  \
+        return value;                                                                                                  \
     }
 FAKEVLC_GETTER(int, id, id, 0)
 FAKEVLC_GETTER(int, released, released, 1)
@@ -361,9 +393,18 @@ static char* TextOf(libvlc_media_player_t* handle, int which)
     return copy;
 }
 
-FAKE_API char* fakevlc_player_media(libvlc_media_player_t* handle) { return TextOf(handle, 0); }
-FAKE_API char* fakevlc_player_media_options(libvlc_media_player_t* handle) { return TextOf(handle, 1); }
-FAKE_API char* fakevlc_player_arguments(libvlc_media_player_t* handle) { return TextOf(handle, 2); }
+FAKE_API char* fakevlc_player_media(libvlc_media_player_t* handle)
+{
+    return TextOf(handle, 0);
+}
+FAKE_API char* fakevlc_player_media_options(libvlc_media_player_t* handle)
+{
+    return TextOf(handle, 1);
+}
+FAKE_API char* fakevlc_player_arguments(libvlc_media_player_t* handle)
+{
+    return TextOf(handle, 2);
+}
 
 FAKE_API int fakevlc_player_handlers(libvlc_media_player_t* handle, int event)
 {
@@ -503,14 +544,14 @@ int libvlc_video_set_track(libvlc_media_player_t* handle, int track)
     return result;
 }
 
-#define FAKEVLC_SET(handle, statement)              \
-    do {                                            \
-        pthread_mutex_lock(&mutex);                 \
-        FakePlayer* player = FindPlayer(handle);    \
-        if (player) {                               \
-            statement;                              \
-        }                                           \
-        pthread_mutex_unlock(&mutex);               \
+#define FAKEVLC_SET(handle, statement)                                                                                 \
+    do {                                                                                                               \
+        pthread_mutex_lock(&mutex);                                                                                    \
+        FakePlayer* player = FindPlayer(handle);                                                                       \
+        if (player) {                                                                                                  \
+            statement;                                                                                                 \
+        }                                                                                                              \
+        pthread_mutex_unlock(&mutex);                                                                                  \
     } while (0)
 
 int libvlc_media_player_play(libvlc_media_player_t* handle)
@@ -629,38 +670,131 @@ void libvlc_video_set_adjust_float(libvlc_media_player_t* handle, unsigned optio
 void libvlc_video_set_format_callbacks(libvlc_media_player_t* player, libvlc_video_format_cb setup,
                                        libvlc_video_cleanup_cb cleanup)
 {
-    (void)setup; (void)cleanup;
+    (void)setup;
+    (void)cleanup;
     Record(player, "libvlc_video_set_format_callbacks");
 }
 #ifndef FAKEVLC_WITHOUT_libvlc_video_set_callbacks
-void libvlc_video_set_callbacks(libvlc_media_player_t* player, libvlc_video_lock_cb lock,
-                                libvlc_video_unlock_cb unlock, libvlc_video_display_cb display, void* opaque)
+void libvlc_video_set_callbacks(libvlc_media_player_t* player, libvlc_video_lock_cb lock, libvlc_video_unlock_cb unlock,
+                                libvlc_video_display_cb display, void* opaque)
 {
-    (void)lock; (void)unlock; (void)display; (void)opaque;
+    (void)lock;
+    (void)unlock;
+    (void)display;
+    (void)opaque;
     Record(player, "libvlc_video_set_callbacks");
 }
 #endif
 
 /* Resolved but never called by the viewer. */
-libvlc_media_t* libvlc_media_new_fd(libvlc_instance_t* i, int fd) { (void)i; (void)fd; Record(NULL, "libvlc_media_new_fd"); return NULL; }
-libvlc_media_player_t* libvlc_media_player_new_from_media(libvlc_media_t* m) { (void)m; Record(NULL, "libvlc_media_player_new_from_media"); return NULL; }
-void libvlc_media_player_set_hwnd(libvlc_media_player_t* p, void* d) { (void)d; Record(p, "libvlc_media_player_set_hwnd"); }
-libvlc_media_t* libvlc_media_player_get_media(libvlc_media_player_t* p) { Record(p, "libvlc_media_player_get_media"); return NULL; }
-libvlc_event_manager_t* libvlc_media_event_manager(libvlc_media_t* m) { (void)m; Record(NULL, "libvlc_media_event_manager"); return NULL; }
-void libvlc_event_detach(libvlc_event_manager_t* e, libvlc_event_type_t t, libvlc_callback_t c, void* d) { (void)e; (void)t; (void)c; (void)d; Record(NULL, "libvlc_event_detach"); }
-void libvlc_media_parse(libvlc_media_t* m) { (void)m; Record(NULL, "libvlc_media_parse"); }
-void libvlc_media_parse_async(libvlc_media_t* m) { (void)m; Record(NULL, "libvlc_media_parse_async"); }
-float libvlc_video_get_adjust_float(libvlc_media_player_t* p, unsigned o) { (void)o; Record(p, "libvlc_video_get_adjust_float"); return 0; }
-int libvlc_video_get_adjust_int(libvlc_media_player_t* p, unsigned o) { (void)o; Record(p, "libvlc_video_get_adjust_int"); return 0; }
-int libvlc_audio_get_volume(libvlc_media_player_t* p) { Record(p, "libvlc_audio_get_volume"); return 0; }
-float libvlc_media_player_get_rate(libvlc_media_player_t* p) { Record(p, "libvlc_media_player_get_rate"); return 0; }
-float libvlc_media_player_get_position(libvlc_media_player_t* p) { Record(p, "libvlc_media_player_get_position"); return 0; }
-int libvlc_video_get_track_count(libvlc_media_player_t* p) { Record(p, "libvlc_video_get_track_count"); return 0; }
-int libvlc_video_get_track(libvlc_media_player_t* p) { Record(p, "libvlc_video_get_track"); return 0; }
-char* libvlc_video_get_aspect_ratio(libvlc_media_player_t* p) { Record(p, "libvlc_video_get_aspect_ratio"); return NULL; }
-libvlc_state_t libvlc_media_player_get_state(libvlc_media_player_t* p) { Record(p, "libvlc_media_player_get_state"); return libvlc_NothingSpecial; }
-float libvlc_video_get_scale(libvlc_media_player_t* p) { Record(p, "libvlc_video_get_scale"); return 0; }
-void libvlc_video_set_crop_geometry(libvlc_media_player_t* p, const char* g) { (void)g; Record(p, "libvlc_video_set_crop_geometry"); }
+libvlc_media_t* libvlc_media_new_fd(libvlc_instance_t* i, int fd)
+{
+    (void)i;
+    (void)fd;
+    Record(NULL, "libvlc_media_new_fd");
+    return NULL;
+}
+libvlc_media_player_t* libvlc_media_player_new_from_media(libvlc_media_t* m)
+{
+    (void)m;
+    Record(NULL, "libvlc_media_player_new_from_media");
+    return NULL;
+}
+void libvlc_media_player_set_hwnd(libvlc_media_player_t* p, void* d)
+{
+    (void)d;
+    Record(p, "libvlc_media_player_set_hwnd");
+}
+libvlc_media_t* libvlc_media_player_get_media(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_media_player_get_media");
+    return NULL;
+}
+libvlc_event_manager_t* libvlc_media_event_manager(libvlc_media_t* m)
+{
+    (void)m;
+    Record(NULL, "libvlc_media_event_manager");
+    return NULL;
+}
+void libvlc_event_detach(libvlc_event_manager_t* e, libvlc_event_type_t t, libvlc_callback_t c, void* d)
+{
+    (void)e;
+    (void)t;
+    (void)c;
+    (void)d;
+    Record(NULL, "libvlc_event_detach");
+}
+void libvlc_media_parse(libvlc_media_t* m)
+{
+    (void)m;
+    Record(NULL, "libvlc_media_parse");
+}
+void libvlc_media_parse_async(libvlc_media_t* m)
+{
+    (void)m;
+    Record(NULL, "libvlc_media_parse_async");
+}
+float libvlc_video_get_adjust_float(libvlc_media_player_t* p, unsigned o)
+{
+    (void)o;
+    Record(p, "libvlc_video_get_adjust_float");
+    return 0;
+}
+int libvlc_video_get_adjust_int(libvlc_media_player_t* p, unsigned o)
+{
+    (void)o;
+    Record(p, "libvlc_video_get_adjust_int");
+    return 0;
+}
+int libvlc_audio_get_volume(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_audio_get_volume");
+    return 0;
+}
+float libvlc_media_player_get_rate(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_media_player_get_rate");
+    return 0;
+}
+float libvlc_media_player_get_position(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_media_player_get_position");
+    return 0;
+}
+int libvlc_video_get_track_count(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_video_get_track_count");
+    return 0;
+}
+int libvlc_video_get_track(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_video_get_track");
+    return 0;
+}
+char* libvlc_video_get_aspect_ratio(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_video_get_aspect_ratio");
+    return NULL;
+}
+libvlc_state_t libvlc_media_player_get_state(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_media_player_get_state");
+    return libvlc_NothingSpecial;
+}
+float libvlc_video_get_scale(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_video_get_scale");
+    return 0;
+}
+void libvlc_video_set_crop_geometry(libvlc_media_player_t* p, const char* g)
+{
+    (void)g;
+    Record(p, "libvlc_video_set_crop_geometry");
+}
 #ifndef FAKEVLC_WITHOUT_libvlc_video_get_crop_geometry
-char* libvlc_video_get_crop_geometry(libvlc_media_player_t* p) { Record(p, "libvlc_video_get_crop_geometry"); return NULL; }
+char* libvlc_video_get_crop_geometry(libvlc_media_player_t* p)
+{
+    Record(p, "libvlc_video_get_crop_geometry");
+    return NULL;
+}
 #endif

@@ -3,11 +3,11 @@
 // documents folder (HOME pointed at a temporary folder too), a repair spy,
 // and snapshots of a file's bytes and times.
 
+#include "recordings/AVIFileRecovery.h"
+#include "recordings/FileRepair.h"
 #include "support/AviFixtureBuilder.h"
 #include "support/FileFixtures.h"
 #include "support/TestSupport.h"
-#include "recordings/AVIFileRecovery.h"
-#include "recordings/FileRepair.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,9 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -95,8 +95,8 @@ struct FileState {
     }
     bool operator==(const FileState& other) const
     {
-        return bytes == other.bytes && size == other.size && mtime.tv_sec == other.mtime.tv_sec &&
-               mtime.tv_nsec == other.mtime.tv_nsec;
+        return bytes == other.bytes && size == other.size && mtime.tv_sec == other.mtime.tv_sec
+               && mtime.tv_nsec == other.mtime.tv_nsec;
     }
 };
 
@@ -143,8 +143,8 @@ inline std::optional<QString> FarFutureTimeBase()
         const QByteArray path = QFile::encodeName(probe.path());
         const timespec times[2] = {{253402300800, 0}, {253402300800, 0}};
         struct stat info {};
-        if (utimensat(AT_FDCWD, path.constData(), times, 0) == 0 && stat(path.constData(), &info) == 0 &&
-            info.st_mtim.tv_sec == 253402300800)
+        if (utimensat(AT_FDCWD, path.constData(), times, 0) == 0 && stat(path.constData(), &info) == 0
+            && info.st_mtim.tv_sec == 253402300800)
             return base;
     }
     return std::nullopt;

@@ -55,12 +55,12 @@ public:
 
     int Open(const char* path, int flags, mode_t mode) override
     {
-        const Role role = (flags & O_NOFOLLOW) ? Role::Original
-                          : (flags & O_EXCL)   ? Role::Backup
+        const Role role = (flags & O_NOFOLLOW)    ? Role::Original
+                          : (flags & O_EXCL)      ? Role::Backup
                           : (flags & O_DIRECTORY) ? Role::Folder
                                                   : Role::Other;
-        if ((role == Role::Original && Fails(RepairStep::OpenOriginal)) ||
-            (role == Role::Backup && Fails(RepairStep::CreateTemporary)))
+        if ((role == Role::Original && Fails(RepairStep::OpenOriginal))
+            || (role == Role::Backup && Fails(RepairStep::CreateTemporary)))
             return Failed();
         const int fd = PosixFileOps::Open(path, flags, mode);
         if (fd >= 0)
@@ -121,10 +121,10 @@ public:
     int Fsync(int fd) override
     {
         const Role role = RoleOf(fd);
-        const bool fails = (role == Role::Backup && Fails(RepairStep::BackupSync)) ||
-                           (role == Role::Folder && Fails(RepairStep::FolderSync)) ||
-                           (role == Role::Original &&
-                            Fails(files[fd].headerWritten ? RepairStep::FinalSync : RepairStep::Sync));
+        const bool fails =
+            (role == Role::Backup && Fails(RepairStep::BackupSync))
+            || (role == Role::Folder && Fails(RepairStep::FolderSync))
+            || (role == Role::Original && Fails(files[fd].headerWritten ? RepairStep::FinalSync : RepairStep::Sync));
         return fails ? Failed() : PosixFileOps::Fsync(fd);
     }
     int Ftruncate(int fd, off_t length) override

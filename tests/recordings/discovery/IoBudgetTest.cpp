@@ -3,8 +3,8 @@
 
 #include "DiscoveryFixtures.h"
 #include "platform/UserNotifier.h"
-#include "support/ProcessIo.h"
 #include "recordings/CFileLoader.h"
+#include "support/ProcessIo.h"
 
 #include <QFile>
 #include <string>
@@ -31,7 +31,8 @@ TEST(IoBudget, DiscoveryAddsNoReadToTheProbe)
     ASSERT_GT(manifest.chunks.size(), 1500u);
     const int files = 50;
     for (int i = 1; i < files; ++i)
-        ASSERT_TRUE(QFile::copy(first, folders.CardPath(QStringLiteral("a/20130405_12%1_NOR.avi").arg(i, 4, 10, QLatin1Char('0')))));
+        ASSERT_TRUE(QFile::copy(
+            first, folders.CardPath(QStringLiteral("a/20130405_12%1_NOR.avi").arg(i, 4, 10, QLatin1Char('0')))));
 
     RecordingNotifier notifier;
     auto spy = std::make_shared<discoverytest::RepairSpy>();
@@ -57,7 +58,8 @@ TEST(IoBudget, ProbeReadsOneHeaderPerRecording)
     discoverytest::WriteRecording(first, options);
     const int files = 40;
     for (int i = 1; i < files; ++i)
-        ASSERT_TRUE(QFile::copy(first, folders.CardPath(QStringLiteral("a/20130405_12%1_NOR.avi").arg(i, 4, 10, QLatin1Char('0')))));
+        ASSERT_TRUE(QFile::copy(
+            first, folders.CardPath(QStringLiteral("a/20130405_12%1_NOR.avi").arg(i, 4, 10, QLatin1Char('0')))));
 
     RecordingNotifier notifier;
     CFileLoader loader(notifier, folders.Documents(), std::make_shared<discoverytest::RepairSpy>());
@@ -74,9 +76,8 @@ TEST(IoBudget, RepairReadsTheOriginalOnce)
 {
     Folders folders;
     const QString path = folders.CardPath("x.avi");
-    const auto manifest = discoverytest::WriteBroken(path, 0.95, discoverytest::Options([](auto& o) {
-        o.seconds = 20;
-    }));
+    const auto manifest =
+        discoverytest::WriteBroken(path, 0.95, discoverytest::Options([](auto& o) { o.seconds = 20; }));
     const uint64_t size = uint64_t(manifest.fileSize);
     size_t complete = 0;
     for (const auto& chunk : manifest.chunks)

@@ -57,7 +57,8 @@ TEST(LargeFiles, RepairPastTwoGibibytesRebuildsTheIndexAndKeepsASparseBackup)
         EXPECT_GT(entries.back().dataOffset, kTwoGiB) << id;
     }
     EXPECT_GT(parser.FindIndexChunk()->offset, kTwoGiB);
-    EXPECT_EQ(parser.GetTotalFrames(), int(parser.GetIndexEntries("00dc").size() + parser.GetIndexEntries("01dc").size()));
+    EXPECT_EQ(parser.GetTotalFrames(),
+              int(parser.GetIndexEntries("00dc").size() + parser.GetIndexEntries("01dc").size()));
 
     // The backup holds the broken file's length and takes no more space
     // than its written parts.

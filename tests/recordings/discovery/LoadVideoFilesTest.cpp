@@ -9,13 +9,13 @@
 #include <QRandomGenerator>
 #include <climits>
 #include <dirent.h>
-#include <string>
-#include <vector>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -122,11 +122,11 @@ TEST(FileWriteTime, LocalTimeUnderFixedZones)
         int hour, minute, day;
     };
     const Row rows[] = {
-        {"MSK-3", 1365165296, 15, 34, 5},                          // 2013-04-05 12:34:56 UTC
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1364689800, 1, 30, 31},    // before the spring change
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1364693400, 3, 30, 31},    // after it
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1382833800, 2, 30, 27},    // summer time, last hour
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1382837400, 2, 30, 27},    // winter time again
+        {"MSK-3", 1365165296, 15, 34, 5},                       // 2013-04-05 12:34:56 UTC
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1364689800, 1, 30, 31},  // before the spring change
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1364693400, 3, 30, 31},  // after it
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1382833800, 2, 30, 27},  // summer time, last hour
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1382837400, 2, 30, 27},  // winter time again
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.utc);
@@ -182,8 +182,8 @@ TEST(UndatedFiles, SortLikeTheReferenceBubbleSort)
             if (later(order[i - 1], order[i]))
                 std::swap(order[i - 1], order[i]);
 
-    const Entries entries = CFileLoader(notifier, folders.Documents(), std::make_shared<RepairSpy>())
-                                .LoadVideoFiles({}, files);
+    const Entries entries =
+        CFileLoader(notifier, folders.Documents(), std::make_shared<RepairSpy>()).LoadVideoFiles({}, files);
     ASSERT_EQ(entries.size(), size_t(files.size()));
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i]->path, files[order[i]]) << i;
@@ -292,9 +292,14 @@ TEST_F(Discovery, FilesThatAreNeverListedNorRepaired)
          }},
         {"an empty x.avi", [](const QString& p) { testsupport::WriteFileBytes(p, QByteArray()); }},
         {"40 KiB of foreign bytes", [](const QString& p) { testsupport::WriteFileBytes(p, QByteArray(40960, 'x')); }},
-        {"a broken foreign-layout AVI", [](const QString& p) { WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.foreignLayout = true; })); }},
-        {"RIFX", [](const QString& p) { WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.riffId = "RIFX"; })); }},
-        {"a broken RIFF WAVE", [](const QString& p) { WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.formType = "WAVE"; })); }},
+        {"a broken foreign-layout AVI",
+         [](const QString& p) {
+             WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.foreignLayout = true; }));
+         }},
+        {"RIFX",
+         [](const QString& p) { WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.riffId = "RIFX"; })); }},
+        {"a broken RIFF WAVE",
+         [](const QString& p) { WriteBroken(p, 0.9, discoverytest::Options([](auto& o) { o.formType = "WAVE"; })); }},
         {"a broken AVI of one stream list",
          [](const QString& p) {
              WriteBroken(p);

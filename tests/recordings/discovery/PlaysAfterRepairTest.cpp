@@ -1,11 +1,11 @@
 // A repaired recording of real H.264 plays: ffprobe counts the indexed
 // front frames and ffmpeg decodes the front stream without an error.
 
-#include "support/RequireReal.h"
 #include "DiscoveryFixtures.h"
 #include "recordings/AVIFileParser.h"
 #include "recordings/AVIFileRecovery.h"
 #include "support/H264Source.h"
+#include "support/RequireReal.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -22,11 +22,30 @@ using testsupport::RunProgram;
 std::vector<testsupport::AnnexBFrame> EncodeH264(const QString& ffmpeg, const QString& path, const char* size,
                                                  int frames)
 {
-    const int code = RunProgram(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                         QStringLiteral("testsrc=size=%1:rate=22").arg(size), "-frames:v",
-                                         QString::number(frames), "-c:v", "libx264", "-bf", "0", "-g", "11",
-                                         "-x264-params", "repeat-headers=1", "-pix_fmt", "yuv420p", "-f", "h264", path});
-    return code == 0 ? testsupport::AnnexBFrames(testsupport::ReadFileBytes(path)) : std::vector<testsupport::AnnexBFrame>{};
+    const int code = RunProgram(ffmpeg, {"-v",
+                                         "error",
+                                         "-y",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         QStringLiteral("testsrc=size=%1:rate=22").arg(size),
+                                         "-frames:v",
+                                         QString::number(frames),
+                                         "-c:v",
+                                         "libx264",
+                                         "-bf",
+                                         "0",
+                                         "-g",
+                                         "11",
+                                         "-x264-params",
+                                         "repeat-headers=1",
+                                         "-pix_fmt",
+                                         "yuv420p",
+                                         "-f",
+                                         "h264",
+                                         path});
+    return code == 0 ? testsupport::AnnexBFrames(testsupport::ReadFileBytes(path))
+                     : std::vector<testsupport::AnnexBFrame>{};
 }
 
 class PlaysAfterRepair : public ::testing::TestWithParam<const char*> {};
@@ -84,11 +103,11 @@ TEST_P(PlaysAfterRepair, IndexedFramesDecode)
     // also take an index entry ("00dc" with flags 16 reads as a 16-byte
     // chunk) for a packet once a cut chunk has led it into idx1.
     QByteArray packets;
-    ASSERT_EQ(RunProgram(ffprobe,
-                         {"-v", "quiet", "-select_streams", "v:0", "-show_entries", "packet=pos", "-of", "csv=p=0",
-                          repaired},
-                         &packets),
-              0);
+    ASSERT_EQ(
+        RunProgram(ffprobe,
+                   {"-v", "quiet", "-select_streams", "v:0", "-show_entries", "packet=pos", "-of", "csv=p=0", repaired},
+                   &packets),
+        0);
     const int64_t indexOffset = broken.fileSize + (broken.fileSize & 1);
     int fromMovi = 0;
     for (const QByteArray& line : packets.split('\n'))

@@ -134,11 +134,23 @@ TEST(MoviScan, WhereTheScanStops)
     };
     const Row rows[] = {
         {"1 MiB zero tail", [](ChunkRun& r) { r.AddZeros(1 << 20); }},
-        {"header straddling the end", [](ChunkRun& r) { r.AddHeader("00dc", 100); r.Cut(r.bytes.size() - 3); }},
-        {"size 0xFFFFFFF8", [](ChunkRun& r) { r.AddHeader("00dc", 0xFFFFFFF8); r.AddZeros(64); }},
+        {"header straddling the end",
+         [](ChunkRun& r) {
+             r.AddHeader("00dc", 100);
+             r.Cut(r.bytes.size() - 3);
+         }},
+        {"size 0xFFFFFFF8",
+         [](ChunkRun& r) {
+             r.AddHeader("00dc", 0xFFFFFFF8);
+             r.AddZeros(64);
+         }},
         {"idx1 of an interrupted repair", [](ChunkRun& r) { r.Add("idx1", 32); }},
         {"id with a control byte", [](ChunkRun& r) { r.Add("00d\x01", 8); }},
-        {"chunk cut inside its data", [](ChunkRun& r) { r.Add("01dc", 5000, kIdr); r.Cut(r.bytes.size() - 100); }},
+        {"chunk cut inside its data",
+         [](ChunkRun& r) {
+             r.Add("01dc", 5000, kIdr);
+             r.Cut(r.bytes.size() - 100);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -40,9 +40,8 @@ testsupport::AviManifest WriteOddPowerCut(const QString& path)
 {
     testsupport::AviManifest manifest = WriteBroken(path, 0.999);
     if (manifest.fileSize % 2 == 0)
-        manifest = WriteBroken(path, 0.999, discoverytest::Options([&](auto& o) {
-                                   o.truncateAt = manifest.cutOffset - 1;
-                               }));
+        manifest =
+            WriteBroken(path, 0.999, discoverytest::Options([&](auto& o) { o.truncateAt = manifest.cutOffset - 1; }));
     discoverytest::SetModifiedTime(path, kTime, kNanoseconds);
     return manifest;
 }
@@ -221,46 +220,56 @@ TEST_F(RepairState, GuardRefusals)
              symlink(QFile::encodeName(f + "/target.avi").constData(), QFile::encodeName(f + "/link.avi").constData());
              return f + "/link.avi";
          }},
-        {"FIFO", [](const QString& f) {
+        {"FIFO",
+         [](const QString& f) {
              mkfifo(QFile::encodeName(f + "/pipe.avi").constData(), 0644);
              return f + "/pipe.avi";
          }},
-        {"SDEXIT in the path", [](const QString& f) {
+        {"SDEXIT in the path",
+         [](const QString& f) {
              WriteOddPowerCut(f + "/SDEXIT/x.avi");
              return f + "/SDEXIT/x.avi";
          }},
-        {"smaller than 540 bytes", [](const QString& f) {
+        {"smaller than 540 bytes",
+         [](const QString& f) {
              WriteOddPowerCut(f + "/x.avi");
              truncate(QFile::encodeName(f + "/x.avi").constData(), 539);
              return f + "/x.avi";
          }},
-        {"above 4 GiB - 1", [](const QString& f) {
+        {"above 4 GiB - 1",
+         [](const QString& f) {
              WriteOddPowerCut(f + "/x.avi");
              truncate(QFile::encodeName(f + "/x.avi").constData(), off_t(1) << 32);
              return f + "/x.avi";
          }},
-        {"foreign layout", [](const QString& f) {
+        {"foreign layout",
+         [](const QString& f) {
              WriteBroken(f + "/x.avi", 0.9, discoverytest::Options([](Options& o) { o.foreignLayout = true; }));
              return f + "/x.avi";
          }},
-        {"RIFX", [](const QString& f) {
+        {"RIFX",
+         [](const QString& f) {
              WriteBroken(f + "/x.avi", 0.9, discoverytest::Options([](Options& o) { o.riffId = "RIFX"; }));
              return f + "/x.avi";
          }},
-        {"form type WAVE", [](const QString& f) {
+        {"form type WAVE",
+         [](const QString& f) {
              WriteBroken(f + "/x.avi", 0.9, discoverytest::Options([](Options& o) { o.formType = "WAVE"; }));
              return f + "/x.avi";
          }},
-        {"not broken", [](const QString& f) {
+        {"not broken",
+         [](const QString& f) {
              WriteRecording(f + "/x.avi");
              return f + "/x.avi";
          }},
-        {"no complete chunk", [](const QString& f) {
+        {"no complete chunk",
+         [](const QString& f) {
              WriteBroken(f + "/x.avi", 0.0);
              truncate(QFile::encodeName(f + "/x.avi").constData(), 540);
              return f + "/x.avi";
          }},
-        {"a backup itself", [this](const QString&) {
+        {"a backup itself",
+         [this](const QString&) {
              WriteOddPowerCut(folders.Broken() + "/old.avi");
              return folders.Broken() + "/old.avi";
          }},
@@ -283,9 +292,12 @@ TEST_F(RepairState, PermissionsAndDocumentsInTheWay)
     WriteOddPowerCut(path);
 
     // Through the fake, so that the rows hold as root too.
-    for (const auto& [step, error] : {std::pair{RepairStep::OpenOriginal, EACCES}, {RepairStep::OpenOriginal, EROFS},
-                                      {RepairStep::CreateFolders, EACCES}, {RepairStep::CreateFolders, EROFS},
-                                      {RepairStep::CreateTemporary, ENOSPC}, {RepairStep::BackupWrite, ENOSPC},
+    for (const auto& [step, error] : {std::pair{RepairStep::OpenOriginal, EACCES},
+                                      {RepairStep::OpenOriginal, EROFS},
+                                      {RepairStep::CreateFolders, EACCES},
+                                      {RepairStep::CreateFolders, EROFS},
+                                      {RepairStep::CreateTemporary, ENOSPC},
+                                      {RepairStep::BackupWrite, ENOSPC},
                                       {RepairStep::BackupWrite, EIO}}) {
         SCOPED_TRACE(int(step));
         auto ops = std::make_shared<discoverytest::FaultyRepairOps>();
@@ -328,8 +340,8 @@ TEST_F(RepairState, LogLines)
 
     const QString log = QString::fromLatin1(testsupport::ReadFileBytes(logger.GetLogFilePath()));
     EXPECT_TRUE(log.contains("[AVIFileRecovery]\t[OpenFile]\t" + path + " Recovery File Not Found~"));
-    EXPECT_TRUE(log.contains("[AVIFileRecovery]\t[CheckRepairable]\tCheckRepairable: " + Card("missing.avi") +
-                             ": not a regular file"));
+    EXPECT_TRUE(log.contains("[AVIFileRecovery]\t[CheckRepairable]\tCheckRepairable: " + Card("missing.avi")
+                             + ": not a regular file"));
 }
 
 TEST_F(RepairState, BackupNamesNeverReplaceOlderBackups)
@@ -408,9 +420,15 @@ TEST_F(RepairState, FailureAtEveryStepKeepsTheOriginal)
         bool restoreFails = false;
     };
     const Row rows[] = {
-        {RepairStep::CreateTemporary, false}, {RepairStep::BackupWrite, false}, {RepairStep::BackupSync, false},
-        {RepairStep::Rename, false},          {RepairStep::FolderSync, false},  {RepairStep::IndexAppend, true},
-        {RepairStep::Sync, true},             {RepairStep::HeaderWrite, true},  {RepairStep::FinalSync, true},
+        {RepairStep::CreateTemporary, false},
+        {RepairStep::BackupWrite, false},
+        {RepairStep::BackupSync, false},
+        {RepairStep::Rename, false},
+        {RepairStep::FolderSync, false},
+        {RepairStep::IndexAppend, true},
+        {RepairStep::Sync, true},
+        {RepairStep::HeaderWrite, true},
+        {RepairStep::FinalSync, true},
         {RepairStep::Close, true},
     };
     const QString path = Card("x.avi");

@@ -1,12 +1,12 @@
 // Cuts of a two-camera recording of real H.264 must play: ffprobe and
 // ffmpeg read them. Needs ffmpeg; scripts/setup installs it.
 
-#include "support/RequireReal.h"
 #include "RecordingsFixtures.h"
 #include "recordings/AVIFileParser.h"
 #include "recordings/AVIFileRecovery.h"
 #include "recordings/AviSegmentCutter.h"
 #include "support/H264Source.h"
+#include "support/RequireReal.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ QJsonArray Probe(const QString& path, const QStringList& arguments, const char* 
 {
     QByteArray output;
     QStringList all{"-v", "error"};
-    all << arguments << "-of" << "json" << path;
+    all << arguments << "-of"
+        << "json" << path;
     EXPECT_EQ(RunProgram("ffprobe", all, &output), 0) << path.toStdString();
     return QJsonDocument::fromJson(output).object().value(key).toArray();
 }
@@ -39,7 +40,8 @@ QJsonArray Probe(const QString& path, const QStringList& arguments, const char* 
 void ExpectCutPlays(const QString& path, const AviManifest& manifest)
 {
     const QByteArray bytes = ReadAll(path);
-    const QJsonArray streams = Probe(path, {"-count_packets", "-show_entries", "stream=codec_type,codec_name,nb_read_packets"}, "streams");
+    const QJsonArray streams =
+        Probe(path, {"-count_packets", "-show_entries", "stream=codec_type,codec_name,nb_read_packets"}, "streams");
     ASSERT_GE(streams.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QJsonObject stream = streams[i].toObject();
@@ -51,10 +53,16 @@ void ExpectCutPlays(const QString& path, const AviManifest& manifest)
         EXPECT_EQ(stream.value("nb_read_packets").toString().toUInt(), length) << i;
     }
 
-    const QJsonArray decoded = Probe(path, {"-select_streams", "v:0", "-count_frames", "-show_entries", "stream=nb_read_frames,nb_read_packets", "-count_packets"}, "streams");
+    const QJsonArray decoded = Probe(path,
+                                     {"-select_streams", "v:0", "-count_frames", "-show_entries",
+                                      "stream=nb_read_frames,nb_read_packets", "-count_packets"},
+                                     "streams");
     ASSERT_EQ(decoded.size(), 1);
-    EXPECT_EQ(decoded[0].toObject().value("nb_read_frames").toString(), decoded[0].toObject().value("nb_read_packets").toString());
-    const QJsonArray first = Probe(path, {"-select_streams", "v:0", "-read_intervals", "%+#1", "-show_frames", "-show_entries", "frame=key_frame"}, "frames");
+    EXPECT_EQ(decoded[0].toObject().value("nb_read_frames").toString(),
+              decoded[0].toObject().value("nb_read_packets").toString());
+    const QJsonArray first = Probe(
+        path, {"-select_streams", "v:0", "-read_intervals", "%+#1", "-show_frames", "-show_entries", "frame=key_frame"},
+        "frames");
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(first[0].toObject().value("key_frame").toInt(), 1);
     // The rear restarts at a frame that is no key frame: messages are

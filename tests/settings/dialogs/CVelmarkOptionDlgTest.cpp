@@ -59,8 +59,8 @@ TEST_F(OptionDialog, CardWithoutFileShowsTheDefaults)
 TEST_F(OptionDialog, ValuesWithoutAnEntryStayAsTheyAreUntilChosen)
 {
     const QString root = AddCard("CARD", 0);
-    WriteFileBytes(root + "TARSIM/config/setup.cfg",
-                   SetupLine("Video Quality", "5") + SetupLine("Time Zone", "40") + SetupLine("Acc Trigger Level", "0"));
+    WriteFileBytes(root + "TARSIM/config/setup.cfg", SetupLine("Video Quality", "5") + SetupLine("Time Zone", "40")
+                                                         + SetupLine("Acc Trigger Level", "0"));
     OpenDialog(root);
     EXPECT_EQ(List(1063)->currentText(), "Высокий уровень");
     EXPECT_EQ(List(1094)->currentIndex(), -1);
@@ -84,11 +84,11 @@ TEST_F(OptionDialog, UserChoicesStoreIntoTheModelAtOnce)
         int value;
     };
     const std::vector<ListRow> lists = {
-        {1058, 3, &CVelmarkSetupData::accTriggerLevel, 3}, {1063, 0, &CVelmarkSetupData::videoQuality, 4},
-        {1063, 1, &CVelmarkSetupData::videoQuality, 6},    {1056, 4, &CVelmarkSetupData::spkVol, 4},
+        {1058, 3, &CVelmarkSetupData::accTriggerLevel, 3},  {1063, 0, &CVelmarkSetupData::videoQuality, 4},
+        {1063, 1, &CVelmarkSetupData::videoQuality, 6},     {1056, 4, &CVelmarkSetupData::spkVol, 4},
         {32796, 0, &CVelmarkSetupData::autoParkingMode, 0}, {1031, 3, &CVelmarkSetupData::lcdOffTime, 3},
-        {1030, 0, &CVelmarkSetupData::lcdBrightness, 1},   {1032, 5, &CVelmarkSetupData::powerOffTime, 5},
-        {1072, 3, &CVelmarkSetupData::powerOffVoltage, 3}, {1094, 20, &CVelmarkSetupData::timeZone, 20},
+        {1030, 0, &CVelmarkSetupData::lcdBrightness, 1},    {1032, 5, &CVelmarkSetupData::powerOffTime, 5},
+        {1072, 3, &CVelmarkSetupData::powerOffVoltage, 3},  {1094, 20, &CVelmarkSetupData::timeZone, 20},
     };
     for (const ListRow& row : lists) {
         Choose(List(row.id), row.entry);

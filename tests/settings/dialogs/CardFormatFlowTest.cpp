@@ -64,27 +64,63 @@ TEST_F(CardFormat, FollowsTheAnswersTheGuardAndTheOutcome)
     };
     const QString ask = Text(227);
     const std::vector<Case> cases = {
-        {"Cancel on the first question", {Answer::Cancel}, {}, {}, {}, 0, [&](CardFormat&) {
-             return std::vector<QString>{ask};
-         }},
-        {"read-only card", {Answer::Ok}, {}, [](CardFormat& t) {
+        {"Cancel on the first question",
+         {Answer::Cancel},
+         {},
+         {},
+         {},
+         0,
+         [&](CardFormat&) { return std::vector<QString>{ask}; }},
+        {"read-only card",
+         {Answer::Ok},
+         {},
+         [](CardFormat& t) {
              t.fixture.Unplug(t.card);
              testsupport::FixtureDevice locked = Card(1, "CARD");
              locked.readOnly = true;
              t.fixture.AddDrive(locked, t.card.toUtf8());
-         }, {}, 0, [&](CardFormat&) {
+         },
+         {},
+         0,
+         [&](CardFormat&) {
              return std::vector<QString>{ask, Text(7005) + "\n" + Text(7010)};
          }},
-        {"Cancel on the second question", {Answer::Ok, Answer::Cancel}, {}, {}, {Method::SetLabel}, 1,
-         [&](CardFormat& t) { return std::vector<QString>{ask, t.ConfirmText()}; }},
-        {"formatted", {Answer::Ok, Answer::Ok}, {}, {}, {Method::SetLabel, Method::Format}, 1,
-         [&](CardFormat& t) { return std::vector<QString>{ask, t.ConfirmText()}; }},
-        {"label not set: the format goes on", {Answer::Ok, Answer::Ok},
-         CardFormatter::Failure(FormatProblem::Failed, "fatlabel failed"), {}, {Method::SetLabel, Method::Format}, 1,
-         [&](CardFormat& t) { return std::vector<QString>{ask, t.ConfirmText()}; }},
-        {"format failed", {Answer::Ok, Answer::Ok}, CardFormatter::Failure(FormatProblem::Failed, "mkfs failed"),
-         [](CardFormat& t) { t.formatter->Script(CardFormatter::Success()); }, {Method::SetLabel, Method::Format}, 1,
-         [&](CardFormat& t) { return std::vector<QString>{ask, t.ConfirmText(), Text(7005)}; }},
+        {"Cancel on the second question",
+         {Answer::Ok, Answer::Cancel},
+         {},
+         {},
+         {Method::SetLabel},
+         1,
+         [&](CardFormat& t) {
+             return std::vector<QString>{ask, t.ConfirmText()};
+         }},
+        {"formatted",
+         {Answer::Ok, Answer::Ok},
+         {},
+         {},
+         {Method::SetLabel, Method::Format},
+         1,
+         [&](CardFormat& t) {
+             return std::vector<QString>{ask, t.ConfirmText()};
+         }},
+        {"label not set: the format goes on",
+         {Answer::Ok, Answer::Ok},
+         CardFormatter::Failure(FormatProblem::Failed, "fatlabel failed"),
+         {},
+         {Method::SetLabel, Method::Format},
+         1,
+         [&](CardFormat& t) {
+             return std::vector<QString>{ask, t.ConfirmText()};
+         }},
+        {"format failed",
+         {Answer::Ok, Answer::Ok},
+         CardFormatter::Failure(FormatProblem::Failed, "mkfs failed"),
+         [](CardFormat& t) { t.formatter->Script(CardFormatter::Success()); },
+         {Method::SetLabel, Method::Format},
+         1,
+         [&](CardFormat& t) {
+             return std::vector<QString>{ask, t.ConfirmText(), Text(7005)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,12 +253,12 @@ TEST_F(CardFormat, UdisksAnswersAreWordedForTheUser)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"busy", [](auto& bus) {
-             bus.SetError("Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", "target is busy");
-         }, 62333952, Text(7005) + "\n" + Text(7012)},
-        {"not authorised", [](auto& bus) {
-             bus.SetError("Unmount", "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain", "no");
-         }, 62333952, Text(7005) + "\n" + Text(7013)},
+        {"busy",
+         [](auto& bus) { bus.SetError("Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", "target is busy"); },
+         62333952, Text(7005) + "\n" + Text(7012)},
+        {"not authorised",
+         [](auto& bus) { bus.SetError("Unmount", "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain", "no"); },
+         62333952, Text(7005) + "\n" + Text(7013)},
         {"small card, old udisks2", [](auto&) {}, 524288, Text(7015)},
     };
     for (const Case& c : cases) {
@@ -243,13 +279,12 @@ TEST_F(CardFormat, UdisksAnswersAreWordedForTheUser)
         c.arrange(*bus);
 
         auto chain = std::make_shared<GuardedCardFormatter>(drives, std::make_unique<UDisksCardFormatter>(bus));
-        dialog = std::make_unique<CVelmarkOptionDlg>(
-            SettingsServices{.drives = drives,
-                             .makeFormatter = [chain] { return chain; },
-                             .notifier = notifier,
-                             .clock = [this] { return now; },
-                             .stopPlayback = {}},
-            [this] { return NewModel(); });
+        dialog = std::make_unique<CVelmarkOptionDlg>(SettingsServices{.drives = drives,
+                                                                      .makeFormatter = [chain] { return chain; },
+                                                                      .notifier = notifier,
+                                                                      .clock = [this] { return now; },
+                                                                      .stopPlayback = {}},
+                                                     [this] { return NewModel(); });
         dialog->setupData = NewModel();
         dialog->options.drivePath = root;
         dialog->OnInitDialog();

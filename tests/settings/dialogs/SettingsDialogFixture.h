@@ -6,8 +6,8 @@
 #include "core/Common.h"
 #include "core/OptionRecord.h"
 #include "platform/UserNotifier.h"
-#include "settings/dialogs/CVelmarkOptionDlg.h"
 #include "settings/SetupFileFixtures.h"
+#include "settings/dialogs/CVelmarkOptionDlg.h"
 #include "settings/dialogs/SettingsSession.h"
 #include "support/DriveFixture.h"
 #include "support/FakeCardFormatter.h"
@@ -63,10 +63,19 @@ inline void Choose(QComboBox* combo, int index)
 // Every field of the options, for comparisons.
 inline QStringList OptionFields(const OptionRecord& o)
 {
-    return {o.eventDirectory, o.continuousDirectory, o.rootDirectory, o.captureFolderName, o.saveDirectory,
-            o.drivePath, QString::number(o.useLog), QString::number(o.ch1VerticalFlip),
-            QString::number(o.ch1HorizontalFlip), QString::number(o.ch2VerticalFlip),
-            QString::number(o.ch2HorizontalFlip), QString::number(o.playValue), QString::number(o.logLevel),
+    return {o.eventDirectory,
+            o.continuousDirectory,
+            o.rootDirectory,
+            o.captureFolderName,
+            o.saveDirectory,
+            o.drivePath,
+            QString::number(o.useLog),
+            QString::number(o.ch1VerticalFlip),
+            QString::number(o.ch1HorizontalFlip),
+            QString::number(o.ch2VerticalFlip),
+            QString::number(o.ch2HorizontalFlip),
+            QString::number(o.playValue),
+            QString::number(o.logLevel),
             QString::number(o.logType)};
 }
 

@@ -51,10 +51,10 @@ TEST_F(SettingsDialogScreenshots, SettingsDialogOnACardWithTheDefaults)
     EXPECT_EQ(shown.size(), QSize(668, 655));
     EXPECT_EQ(List(1015)->currentText(), "CARD(/media/u/CARD/)");
     // Only the texts whose rectangles are too small in the template itself.
-    EXPECT_EQ(ClippedTexts(*dialog), (std::vector<std::string>{
-                                         "Звуковой сигнал", "Установить время до выключения ЖК-экрана",
-                                         "Установить порог чувствительности датчика положения в пространстве.",
-                                         "Применить"}));
+    EXPECT_EQ(
+        ClippedTexts(*dialog),
+        (std::vector<std::string>{"Звуковой сигнал", "Установить время до выключения ЖК-экрана",
+                                  "Установить порог чувствительности датчика положения в пространстве.", "Применить"}));
     EXPECT_TRUE(testsupport::SaveScreenshot(shown, "settings-dialog"));
 }
 

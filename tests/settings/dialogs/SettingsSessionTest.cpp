@@ -152,12 +152,13 @@ TEST_F(Session, FailedSetupWriteIsShownAndKeepsTheOldFile)
     struct Case {
         const char* name;
         std::function<void(Session&, const QString& root)> arrange;  // before the dialog
-        std::function<void(Session&, const QString& root)> afterOk;   // between OK and the write
+        std::function<void(Session&, const QString& root)> afterOk;  // between OK and the write
         std::function<QString(const QString& root)> message;
     };
     const std::vector<Case> cases = {
         {"a file named TARSIM",
-         [](Session&, const QString& root) { WriteFileBytes(root + "TARSIM", "not a folder"); }, {},
+         [](Session&, const QString& root) { WriteFileBytes(root + "TARSIM", "not a folder"); },
+         {},
          [](const QString& root) {
              return Text(7001) + "\n" + Text(7007) + "\n" + UserNotifier::FileErrorText(root + "TARSIM", ENOTDIR);
          }},

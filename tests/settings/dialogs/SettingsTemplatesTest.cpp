@@ -76,9 +76,9 @@ TEST_F(Templates, SettingsDialogIsBuiltAsItsTemplate)
             ids.push_back(control.id);
     }
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int>{1015, 1018, 1029, 1030, 1031, 1032, 1049, 1053, 1054, 1055, 1056, 1058, 1060,
-                                     1061, 1062, 1063, 1068, 1071, 1072, 1074, 1075, 1082, 1083, 1084, 1085, 1086,
-                                     1087, 1088, 1089, 1094, 32796}));
+    EXPECT_EQ(ids, (std::vector<int>{1015, 1018, 1029, 1030, 1031, 1032, 1049, 1053, 1054, 1055, 1056,
+                                     1058, 1060, 1061, 1062, 1063, 1068, 1071, 1072, 1074, 1075, 1082,
+                                     1083, 1084, 1085, 1086, 1087, 1088, 1089, 1094, 32796}));
     OpenDialog(QString(), false);
     ExpectBuiltAsTheTemplate(*dialog, dialogTemplate);
     EXPECT_TRUE(Button(1054)->isDefault()) << "Enter saves";
@@ -95,8 +95,10 @@ TEST_F(Templates, SettingsDialogIsBuiltAsItsTemplate)
 
     bool gmtNote = false;
     for (QLabel* label : dialog->findChildren<QLabel*>())
-        gmtNote = gmtNote || label->text() == "Можете установить часовой пояс для каждого региона. \n"
-                                              "Эта функция доступна при подключении внешнего GPS-модуля.";
+        gmtNote = gmtNote
+                  || label->text()
+                         == "Можете установить часовой пояс для каждого региона. \n"
+                            "Эта функция доступна при подключении внешнего GPS-модуля.";
     EXPECT_TRUE(gmtNote);
 }
 

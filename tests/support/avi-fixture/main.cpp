@@ -8,15 +8,15 @@
 //        files cost little space: for benchmarks that read headers only.
 // --per-folder: K files to a numbered sub-folder (000, 001, ...).
 
+#include "core/NumberText.h"
 #include "support/AviFixtureBuilder.h"
 #include "support/H264Source.h"
-#include "core/NumberText.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QString>
-#include <cstdio>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <random>
@@ -37,10 +37,9 @@ void SetSize(testsupport::AviFixtureOptions& options, double megabytes)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: avi-fixture OUTDIR --count N --seconds S [--megabytes M] [--no-rear]"
-                 " [--power-cut F] [--sparse] [--mix SEED] [--per-folder K]\n"
-                 "       avi-fixture OUTDIR --h264 [--count N] [--seconds S]\n");
+    std::fprintf(stderr, "usage: avi-fixture OUTDIR --count N --seconds S [--megabytes M] [--no-rear]"
+                         " [--power-cut F] [--sparse] [--mix SEED] [--per-folder K]\n"
+                         "       avi-fixture OUTDIR --h264 [--count N] [--seconds S]\n");
     return 2;
 }
 
@@ -135,7 +134,8 @@ int main(int argc, char** argv)
                 file.rearFrames = twoCameras ? std::nullopt : std::optional<int>(0);
                 if (file.sparse) {
                     file.frontFrames = std::max(1, file.seconds / 10);
-                    file.rearFrames = twoCameras ? std::optional<int>(std::max(1, file.seconds / 20)) : std::optional<int>(0);
+                    file.rearFrames =
+                        twoCameras ? std::optional<int>(std::max(1, file.seconds / 20)) : std::optional<int>(0);
                     file.motionPerSecond = 0;
                     file.gps = false;
                     file.audioChunkSize = 4000;
@@ -143,7 +143,8 @@ int main(int argc, char** argv)
                 const double megabytes = std::uniform_real_distribution<double>(0.2, 4.7)(random);
                 if (file.sparse) {
                     const int frames = *file.frontFrames + *file.rearFrames;
-                    const auto frame = static_cast<uint32_t>(std::max(64.0, (megabytes * 1e6 - 8000.0 * frames) / frames));
+                    const auto frame =
+                        static_cast<uint32_t>(std::max(64.0, (megabytes * 1e6 - 8000.0 * frames) / frames));
                     file.frameSize = [frame](int, int) { return frame; };
                 } else {
                     SetSize(file, megabytes);

@@ -22,8 +22,7 @@ void ServeUiThread()
 
 }  // namespace
 
-HubHarness::HubHarness(ApplicationHub::MetadataLoader loader)
-    : hub(std::make_unique<ApplicationHub>(std::move(loader)))
+HubHarness::HubHarness(ApplicationHub::MetadataLoader loader) : hub(std::make_unique<ApplicationHub>(std::move(loader)))
 {
     hub->AttachListener(&window);
 }
@@ -59,21 +58,14 @@ void HubHarness::MainWindowStandIn::update(int code, const MessageParam* payload
             hub.SetVideoFiles(std::move(entries));
         break;
     }
-    case SET_CURRENT_VIDEO_INDEX:
-        hub.SetCurrentIndex(payload->index);
-        break;
-    case CREATE_VIDEO_METADATA:
-        hub.LoadCurrentVideoMetadata();
-        break;
+    case SET_CURRENT_VIDEO_INDEX: hub.SetCurrentIndex(payload->index); break;
+    case CREATE_VIDEO_METADATA: hub.LoadCurrentVideoMetadata(); break;
     case VIDEO_PLAY:
     case VIDEO_STOP:
     case VIDEO_PREVIOUS:
     case VIDEO_NEXT:
-    case NEW_VIDEO_PLAY:
-        hub.ClearMessages();
-        break;
-    default:
-        break;
+    case NEW_VIDEO_PLAY: hub.ClearMessages(); break;
+    default: break;
     }
 }
 
