@@ -25,6 +25,7 @@
 #include "playback/ChannelPane.h"
 #include "playback/VlcFunctionExecutor.h"
 #include "support/hub/HubHarness.h"
+#include "support/playback/GyroscopePaneStub.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -116,6 +117,9 @@ int main(int argc, char** argv)
         harness.Hub().AttachListener(&before);
         DefaultHost host;
         PlayerPaneParts parts = PlayerPaneParts::Defaults(*vlc);
+        parts.gyroscope = [](CVideoPlayerPane& pane) -> IGyroscopePane* {
+            return new testsupport::GyroscopePaneStub(&pane);
+        };
         // The channels attach as they are made: the stamp made first lies
         // between the pane and channel 1.
         parts.channel1 = [&, make = parts.channel1](CVideoPlayerPane& pane) {

@@ -1,7 +1,6 @@
 #include "playback/CFirstChannelVideoPane.h"
 #include "playback/CSecondChannelVideoPane.h"
 #include "playback/CVideoPlayerPane.h"
-#include "playback/GyroscopePaneStub.h"
 #include "playback/PlayerPaneSeams.h"
 
 PlayerPaneParts PlayerPaneParts::Defaults(VlcFunctionExecutor& binding)
@@ -17,6 +16,5 @@ PlayerPaneParts PlayerPaneParts::Defaults(VlcFunctionExecutor& binding)
         channel->OnInitDialog();
         return channel;
     };
-    parts.gyroscope = [](CVideoPlayerPane& pane) -> IGyroscopePane* { return new GyroscopePaneStub(&pane); };
     return parts;
 }

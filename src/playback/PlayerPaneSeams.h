@@ -107,7 +107,7 @@ struct PlayerPaneParts {
     std::function<IGyroscopePane*(CVideoPlayerPane&)> gyroscope;
 
     // The real channel panes over the given binding, each initialised as it
-    // is made, and GyroscopePaneStub: the real G-sensor pane lives in a layer
-    // playback does not link, so its owner replaces `gyroscope`.
+    // is made. `gyroscope` stays empty: the G-sensor pane lives in a layer
+    // playback does not link, so the pane's owner sets it.
     static PlayerPaneParts Defaults(VlcFunctionExecutor& binding);
 };

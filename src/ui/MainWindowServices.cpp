@@ -5,6 +5,7 @@
 #include "platform/OpenFolder.h"
 #include "platform/Paths.h"
 #include "platform/UserNotifier.h"
+#include "playback/CVideoPlayerPane.h"
 #include "playback/VlcFunctionExecutor.h"
 #include "recordings/CFileLoader.h"
 #include "settings/dialogs/DriverSelectDlg.h"
@@ -12,8 +13,11 @@
 #include "ui/CSelDialog.h"
 #include "ui/CommandSeams.h"
 #include "ui/GPSMapControl.h"
-#include "ui/PlayerPaneStandIn.h"
+#include "ui/GyroscopeGraphControl.h"
 #include "ui/VideoListControl.h"
+
+#include <memory>
+#include <stdexcept>
 
 RecordingLoader MainWindowServices::ProgramRecordingLoader()
 {
@@ -32,9 +36,21 @@ MainWindowServices MainWindowServices::ForProgram(ProgramOverrides overrides)
 
     PaneFactory& panes = services.paneFactory;
     panes.makePlayer = [](CKestrovViewerNewDlg& window) -> IPlayerCommands* {
-        // The binding first: without libvlc the start-up ends with its text.
-        VlcFunctionExecutor::GetInstance();
-        return new PlayerPaneStandIn(&window);
+        // The binding first: without libvlc the start-up ends with its text
+        // before any pane is made.
+        VlcFunctionExecutor* binding = VlcFunctionExecutor::GetInstance();
+        if (!binding)
+            throw std::logic_error("the libvlc binding was released before the player pane was made");
+        PlayerPaneParts parts = PlayerPaneParts::Defaults(*binding);
+        parts.gyroscope = window.Services().paneFactory.makeGyroscope;
+        auto pane = std::make_unique<CVideoPlayerPane>(&window, window, window.Hub(), window.Images(), std::move(parts));
+        pane->OnInitDialog();
+        return pane.release();
+    };
+    panes.makeGyroscope = [](CVideoPlayerPane& player) -> IGyroscopePane* {
+        auto* graph = new GyroscopeGraphControl(player.Hub());
+        graph->Create(&player);
+        return graph;
     };
     panes.makeMap = [](CKestrovViewerNewDlg& window) -> IMapSlot* {
         auto* map = new GPSMapControl(&window, window.Hub(), MapPaneServices::ForProgram([&window](const GpsFix& fix) {

@@ -31,7 +31,8 @@ class UserNotifier;
 // (player, map, list) is the order of delivery after the window.
 struct PaneFactory {
     std::function<IPlayerCommands*(CKestrovViewerNewDlg& window)> makePlayer;
-    // The player pane's G-sensor pane; empty leaves the player pane's own.
+    // The player pane's G-sensor pane: the program's makePlayer hands it to
+    // the pane's parts (the pane refuses to start without one).
     std::function<IGyroscopePane*(CVideoPlayerPane& player)> makeGyroscope;
     std::function<IMapSlot*(CKestrovViewerNewDlg& window)> makeMap;
     std::function<QWidget*(CKestrovViewerNewDlg& window)> makeList;

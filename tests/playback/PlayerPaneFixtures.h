@@ -7,7 +7,7 @@
 #include "core/OptionRecord.h"
 #include "platform/UiThread.h"
 #include "playback/CVideoPlayerPane.h"
-#include "playback/GyroscopePaneStub.h"
+#include "support/playback/GyroscopePaneStub.h"
 #include "playback/PlayerPaneSeams.h"
 #include "recordings/RecordingEntry.h"
 #include "support/hub/HubHarness.h"
@@ -98,7 +98,7 @@ struct StubParts {
     std::vector<StubChannelView::Snapshot> snapshots;
     StubChannelView* channel1 = nullptr;
     StubChannelView* channel2 = nullptr;
-    GyroscopePaneStub* gyroscope = nullptr;
+    testsupport::GyroscopePaneStub* gyroscope = nullptr;
     std::vector<std::string> made;  // the order the factories ran in
 
     PlayerPaneParts Parts()
@@ -114,7 +114,7 @@ struct StubParts {
         };
         parts.gyroscope = [this](CVideoPlayerPane& pane) -> IGyroscopePane* {
             made.push_back("gyroscope");
-            return gyroscope = new GyroscopePaneStub(&pane);
+            return gyroscope = new testsupport::GyroscopePaneStub(&pane);
         };
         return parts;
     }

@@ -52,7 +52,13 @@ protected:
         std::string error;
         vlc = realcheck::Vlc(error);
         KESTROV_REQUIRE_REAL_OR_SKIP(vlc != nullptr, "libvlc not loadable: " + error);
-        parts = [this] { return PlayerPaneParts::Defaults(*vlc); };
+        parts = [this] {
+            PlayerPaneParts real = PlayerPaneParts::Defaults(*vlc);
+            real.gyroscope = [](CVideoPlayerPane& pane) -> IGyroscopePane* {
+                return new testsupport::GyroscopePaneStub(&pane);
+            };
+            return real;
+        };
         Make({754, 655}, true, &ImageSource::Resources());
     }
 

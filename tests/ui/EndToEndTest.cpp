@@ -207,11 +207,22 @@ TEST_F(EndToEnd, DroppedFolderReplacesThePlaylistAndPlays)
     WriteRecordings(true);
     Start();
     ASSERT_TRUE(ChannelOneShows(Colour::Red));
+    // As a drag does: it enters the widget under the pointer (a video
+    // surface), is handed up to the window that takes drops, and drops there.
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(work.Path() + "/dropped")});
-    QDropEvent drop(QPointF(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &drop);
-    ASSERT_TRUE(ChannelOneShows(Colour::Blue)) << "channel 1 shows " << Describe(ChannelOneCentre().value_or(0));
+    const QPoint at(300, 300);
+    QWidget* under = window->childAt(at);
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(qobject_cast<VideoSurface*>(under), nullptr) << under->metaObject()->className();
+    const QPoint local = under->mapFrom(window.get(), at);
+    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &drop);
+    ASSERT_TRUE(ChannelOneShows(Colour::Blue)) << "channel 1 shows " << Describe(ChannelOneCentre().value_or(0))
+                                               << ", messages " << ::testing::PrintToString(Codes());
     EXPECT_EQ(ListedRows(), QStringList{QStringLiteral("1 Обычный")});
 }
 
