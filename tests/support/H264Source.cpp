@@ -49,10 +49,11 @@ bool H264Source::Available()
            && !QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty();
 }
 
-std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o, const QString& workFolder,
-                                                           QString* error)
+namespace {
+
+// ffmpeg's own AVI of the options' picture: one 00dc stream, nothing else.
+bool EncodeFile(const H264Options& o, const QString& path, QString* error)
 {
-    const QString path = workFolder + QStringLiteral("/h264-%1x%2-%3.avi").arg(o.width).arg(o.height).arg(o.seconds);
     QStringList arguments{"-v",
                           "error",
                           "-y",
@@ -94,8 +95,19 @@ std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o,
         if (error) {
             *error = QStringLiteral("ffmpeg could not encode ") + path;
         }
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o, const QString& workFolder,
+                                                           QString* error)
+{
+    const QString path = workFolder + QStringLiteral("/h264-%1x%2-%3.avi").arg(o.width).arg(o.height).arg(o.seconds);
+    if (!EncodeFile(o, path, error))
+        return std::nullopt;
     AVIFileParser parser;
     if (!parser.Open(path) || parser.GetRootChunks().empty()) {
         if (error) {
@@ -113,6 +125,16 @@ std::optional<std::vector<AnnexBFrame>> H264Source::Encode(const H264Options& o,
         frames.push_back({bytes, (entry.flags & 0x10) != 0});
     }
     return frames;
+}
+
+bool WriteOneCameraRecording(const QString& path, const H264Options& camera, QString* error)
+{
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder of ") + path;
+        return false;
+    }
+    return EncodeFile(camera, path, error);
 }
 
 bool WritePlayableRecording(const QString& path, const H264Options& front, const H264Options& rear,

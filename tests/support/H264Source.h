@@ -50,6 +50,11 @@ AviFixtureOptions TwoCameraRecording(const std::vector<AnnexBFrame>& front, cons
 bool WritePlayableRecording(const QString& path, const H264Options& front, const H264Options& rear,
                             const QString& workFolder, QString* error = nullptr);
 
+// Writes a playable one-camera recording as ffmpeg writes it (one 00dc
+// stream, no audio, no GPS or G-sensor chunks; its folder made when
+// missing). False, with error set, when encoding fails.
+bool WriteOneCameraRecording(const QString& path, const H264Options& camera, QString* error = nullptr);
+
 // Runs a program with arguments; its exit code, or -1 when it did not run.
 // Standard output is returned in output when given.
 int RunProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
