@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 using namespace panetest;
@@ -198,32 +196,6 @@ TEST(GraphPane, CreateBuildsItsTemplate)
     EXPECT_EQ(pane.Label(G::ValueZ)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(pane.GraphControl()->YRange(), G::kYRange);
     EXPECT_EQ(pane.Widget(), &pane);
-}
-
-// Three waves over a minute at 10 Hz, as a drive over a bumpy road shows.
-std::shared_ptr<RecordingEntry> WaveEntry()
-{
-    auto entry = TrackEntry(60, 0);
-    for (int k = 0; k < 600; ++k) {
-        const double t = k / 10.0;
-        MotionSample sample;
-        sample.x = std::round(32 * 1.6 * std::sin(t / 3.0)) / 32;
-        sample.y = std::round(32 * (0.9 * std::cos(t / 1.7) + 0.4 * std::sin(t * 1.3))) / 32;
-        sample.z = std::round(32 * (-1.0 + 0.5 * std::sin(t * 2.1))) / 32;
-        entry->motionSamples.push_back(sample);
-        entry->motionTimes.push_back(t);
-    }
-    return entry;
-}
-
-TEST(GraphPaneScreenshots, AFilledGraph)
-{
-    GraphRig rig;
-    rig.hub.SetPlaylist({WaveEntry()});
-    rig.hub.Deliver(VIDEO_METADATA_CREATED);
-    rig.hub.Deliver(VIDEO_FRAME_POSITION_CHANGED, Position(0.4f));
-    EXPECT_NE(rig.Values(), kDashes);
-    EXPECT_TRUE(testsupport::SaveScreenshot(*rig.pane, QStringLiteral("graph-pane")));
 }
 
 }  // namespace

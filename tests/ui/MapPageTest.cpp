@@ -2,6 +2,7 @@
 // server on 127.0.0.1; any request to anything else fails the test.
 
 #include "LoopbackTileServer.h"
+#include "MapPageChecks.h"
 #include "PaneFixtures.h"
 
 #include "core/Numbers.h"
@@ -9,17 +10,14 @@
 #include "hub/HubCodes.h"
 #include "support/EventLoop.h"
 #include "support/ScopedLocale.h"
-#include "support/gui/Screenshot.h"
 #include "ui/CExplorer1.h"
 #include "ui/MapPaneGeometry.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -30,67 +28,12 @@ using namespace panetest;
 using namespace std::chrono_literals;
 using M = GPSMapControl;
 
-// Notes every request the browser makes; only local files, data and the
-// loopback tile server are allowed.
-class RequestGuard : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QUrl url = info.requestUrl();
-        const QString scheme = url.scheme();
-        const bool allowed = scheme == QLatin1String("file") || scheme == QLatin1String("data")
-                             || url.host() == QLatin1String("127.0.0.1");
-        if (!allowed) {
-            refused.push_back(url.toString());
-            info.block(true);
-        }
-    }
-    QStringList refused;
-};
-
-QString Evaluate(QWebEnginePage& page, const QString& script)
-{
-    QString result = QStringLiteral("<no answer>");
-    bool answered = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value.toString();
-        answered = true;
-    });
-    EXPECT_TRUE(testsupport::RunUntil([&] { return answered; }, 20s)) << script.toStdString();
-    return result;
-}
-
 // What the page keeps for track fix i: the latitude less 0.0001.
 QString TrackPosition(int index)
 {
     const GpsFix fix = TrackFix(index);
     return QStringLiteral("[%1,%2]").arg(Numbers::FormatShortest(fix.latitude - 0.0001),
                                          Numbers::FormatShortest(fix.longitude));
-}
-
-QWebEnginePage& PageOf(M& pane)
-{
-    return *static_cast<CExplorer1*>(pane.GetBrowser())->page();
-}
-
-bool PageShown(M& pane)
-{
-    MapBrowser* browser = pane.GetBrowser();
-    return browser->GetLocationName() == QStringLiteral("map.htm") && !browser->IsLoading();
-}
-
-// The marker's orange at the centre of an image of the map area, tiles
-// around it.
-bool ShowsMarkerOnTiles(const QImage& image)
-{
-    const QPoint centre(image.width() / 2, image.height() / 2);
-    bool marker = false;
-    for (int dy = -2; dy <= 2 && !marker; ++dy)
-        for (int dx = -2; dx <= 2 && !marker; ++dx)
-            marker = Near(image.pixel(centre + QPoint(dx, dy)), QColor(255, 165, 0), 12);
-    const bool tiles = Near(image.pixel(image.width() / 4, image.height() * 3 / 4), LoopbackTileServer::Body())
-                       || Near(image.pixel(image.width() * 3 / 4, image.height() / 4), LoopbackTileServer::Body());
-    return marker && tiles;
 }
 
 class MapPage : public ::testing::Test {
@@ -279,34 +222,6 @@ TEST_F(MapPage, WithoutPositionsTheGrabShowsTheNoGpsPicture)
             if (qAlpha(png.pixel(x, y)) == 255 && grabbed.pixel(picture.topLeft() + QPoint(x, y)) != png.pixel(x, y))
                 ++differing;
     EXPECT_EQ(differing, 0);
-    ResourceManager::DestroyInstance();
-}
-
-class MapPaneScreenshots : public MapPage {};
-
-TEST_F(MapPaneScreenshots, ThePaneFollowingATrack)
-{
-    ResourceManager::DestroyInstance();
-    ResourceManager::SetSearchFolders({QStringLiteral(KESTROV_SKIN_FOLDER)});
-    M& pane = MakePane(true, &ImageSource::Resources());
-    WaitForPage(pane);
-    rig.hub.SetPlaylist({TrackEntry(60)});
-    rig.hub.Deliver(VIDEO_FILES_OPENED);
-    rig.hub.Deliver(VIDEO_METADATA_CREATED);
-    rig.hub.Deliver(VIDEO_FRAME_POSITION_CHANGED, Position(0.5f));
-    ASSERT_TRUE(WaitForLastPosition(pane, TrackPosition(30)));
-    ASSERT_TRUE(testsupport::RunUntil([&] { return ShowsMarkerOnTiles(pane.GrabMapImage()); }, 30s));
-    // Until the tiles have faded in: two pictures alike, a fifth of a second apart.
-    QImage previous;
-    EXPECT_TRUE(testsupport::RunUntil(
-        [&] {
-            testsupport::RunUntil([] { return false; }, 200ms);
-            const QImage now = pane.GrabMapImage();
-            return std::exchange(previous, now) == now;
-        },
-        30s));
-    EXPECT_EQ(static_cast<QLabel*>(pane.ControlWidget(M::LatitudeValue))->text(), QStringLiteral("37.530000"));
-    EXPECT_TRUE(testsupport::SaveScreenshot(pane.grab().toImage(), QStringLiteral("map-pane")));
     ResourceManager::DestroyInstance();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/MainWindowFixtures.h"
 
 #include "LoopbackTileServer.h"
+#include "MapPageChecks.h"
 #include "controls/CButtonStyle.h"
 #include "controls/CEnhancedSliderCtrl.h"
 #include "controls/CMyBitmapButton.h"
@@ -51,6 +52,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QtTest/QTest>
 
 #include <unistd.h>
@@ -117,7 +119,8 @@ QStringList OpenFiles()
 QStringList ChildNames()
 {
     QStringList names;
-    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         for (const QString& pid : ReadText(task.filePath() + "/children").split(' ', Qt::SkipEmptyParts))
             names.append(ReadText("/proc/" + pid + "/comm").trimmed());
     }
@@ -133,6 +136,7 @@ protected:
                                          && !QStandardPaths::findExecutable("pdftoppm").isEmpty(),
                                      "poppler-utils are not installed");
         UserNotifier::Install(&notifier);
+        QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&guard);
         ResourceManager::SetSearchFolders({QStringLiteral(KESTROV_SKIN_FOLDER)});
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTROV_MAP_PAGE), work.Path() + "/map.htm"));
 
@@ -147,8 +151,8 @@ protected:
                          .mmcType = "SD"},
                         card.toUtf8());
         QString error;
-        ASSERT_TRUE(testsupport::WritePlayableRecording(card + kEventRecording, Camera("red", 640),
-                                                        Camera("blue", 320), encoder.path(), &error))
+        ASSERT_TRUE(testsupport::WritePlayableRecording(card + kEventRecording, Camera("red", 640), Camera("blue", 320),
+                                                        encoder.path(), &error))
             << error.toStdString();
         ASSERT_TRUE(testsupport::WriteOneCameraRecording(card + kNormalRecording, Camera("lime", 640), &error))
             << error.toStdString();
@@ -162,6 +166,8 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(guard.refused.isEmpty()) << guard.refused.join(QLatin1Char(' ')).toStdString();
+        QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
         UserNotifier::Install(nullptr);
         ResourceManager::SetSearchFolders({});
     }
@@ -174,8 +180,7 @@ protected:
         ProgramOverrides overrides;
         overrides.driveSources = drives.Sources();
         overrides.makeFormatter = [this] { return formatter; };
-        return {&CKestrovViewerApp::CanReadPng,
-                [overrides] { return MainWindowServices::ForProgram(overrides); }};
+        return {&CKestrovViewerApp::CanReadPng, [overrides] { return MainWindowServices::ForProgram(overrides); }};
     }
 
     static bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = kPlayLimit)
@@ -259,14 +264,6 @@ protected:
         });
     }
 
-    // The map's picture shows tiles and the marker at its centre.
-    static bool ShowsTilesAndMarker(const QImage& map)
-    {
-        const QRect centre(map.width() / 2 - 6, map.height() / 2 - 6, 12, 12);
-        return ShareOf(map, map.rect(), panetest::LoopbackTileServer::Body()) > 0.2
-               && ShareOf(map, centre, QColor(255, 165, 0), 40) > 0.1;
-    }
-
     void Run();
     void StartsWithNothing();
     void OpensTheCard();
@@ -288,6 +285,7 @@ protected:
     testsupport::ScopedEnv homeEnv{"HOME", home.path()};
     testsupport::ScopedEnv configEnv{"XDG_CONFIG_HOME", config.path()};
     panetest::LoopbackTileServer tiles;
+    panetest::RequestGuard guard;
     testsupport::ScopedEnv tileEnv{"KESTROV_MAP_TILE_URL", tiles.TileUrl()};
     testsupport::DriveFixture drives;
     std::shared_ptr<testsupport::FakeCardFormatter> formatter = std::make_shared<testsupport::FakeCardFormatter>();
@@ -309,8 +307,8 @@ void ViewerEndToEndScreenshots::Run()
                       &ViewerEndToEndScreenshots::FiltersAndDoubleClicks, &ViewerEndToEndScreenshots::ViewsEachWay,
                       &ViewerEndToEndScreenshots::PausesPlaysAndSeeks, &ViewerEndToEndScreenshots::Captures,
                       &ViewerEndToEndScreenshots::Cuts, &ViewerEndToEndScreenshots::Prints,
-                      &ViewerEndToEndScreenshots::EditsTheCardsSettings,
-                      &ViewerEndToEndScreenshots::DarkensFromTheMenu, &ViewerEndToEndScreenshots::StopsAndCloses}) {
+                      &ViewerEndToEndScreenshots::EditsTheCardsSettings, &ViewerEndToEndScreenshots::DarkensFromTheMenu,
+                      &ViewerEndToEndScreenshots::StopsAndCloses}) {
         (this->*step)();
         if (HasFatalFailure())
             return;
@@ -361,7 +359,8 @@ void ViewerEndToEndScreenshots::FiltersAndDoubleClicks()
 // The window in each view, and the map floating; a picture of each.
 void ViewerEndToEndScreenshots::ViewsEachWay()
 {
-    ASSERT_TRUE(Eventually([&] { return ShowsTilesAndMarker(Map()->GrabMapImage()); }, 20s)) << "the docked map";
+    ASSERT_TRUE(Eventually([&] { return panetest::ShowsMarkerOnTiles(Map()->GrabMapImage()); }, 20s))
+        << "the docked map";
     EXPECT_TRUE(testsupport::SaveScreenshot(testsupport::Grab(*window), QStringLiteral("window-both")));
 
     ShowView(playerpane::FrontViewButton, 1);
@@ -383,7 +382,8 @@ void ViewerEndToEndScreenshots::ViewsEachWay()
 
     Press(Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(Map()->isWindow()) << "Ctrl+M floats the map";
-    ASSERT_TRUE(Eventually([&] { return ShowsTilesAndMarker(Map()->GrabMapImage()); }, 20s)) << "the floating map";
+    ASSERT_TRUE(Eventually([&] { return panetest::ShowsMarkerOnTiles(Map()->GrabMapImage()); }, 20s))
+        << "the floating map";
     EXPECT_TRUE(testsupport::SaveScreenshot(testsupport::Grab(*Map()), QStringLiteral("map-floating")));
     Press(Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(Map()->isWindow()) << "and docks it again";
@@ -428,9 +428,8 @@ void ViewerEndToEndScreenshots::Cuts()
 {
     const QString folder = output.path() + QStringLiteral("/cuts");
     ASSERT_TRUE(QDir().mkpath(folder));
-    platform::ScopedFolderChooser chooser([&](QWidget*, const QString&, const QString&) {
-        return std::optional<QString>(folder);
-    });
+    platform::ScopedFolderChooser chooser(
+        [&](QWidget*, const QString&, const QString&) { return std::optional<QString>(folder); });
     notifier.ScriptAnswers({UserNotifier::Button::No});
     const std::size_t boxesBefore = notifier.Count();
     bool cut = false;
