@@ -43,7 +43,8 @@ MainWindowServices MainWindowServices::ForProgram(ProgramOverrides overrides)
             throw std::logic_error("the libvlc binding was released before the player pane was made");
         PlayerPaneParts parts = PlayerPaneParts::Defaults(*binding);
         parts.gyroscope = window.Services().paneFactory.makeGyroscope;
-        auto pane = std::make_unique<CVideoPlayerPane>(&window, window, window.Hub(), window.Images(), std::move(parts));
+        auto pane =
+            std::make_unique<CVideoPlayerPane>(&window, window, window.Hub(), window.Images(), std::move(parts));
         pane->OnInitDialog();
         return pane.release();
     };

@@ -7,10 +7,10 @@
 #include "core/OptionRecord.h"
 #include "platform/UiThread.h"
 #include "playback/CVideoPlayerPane.h"
-#include "support/playback/GyroscopePaneStub.h"
 #include "playback/PlayerPaneSeams.h"
 #include "recordings/RecordingEntry.h"
 #include "support/hub/HubHarness.h"
+#include "support/playback/GyroscopePaneStub.h"
 
 #include <QLabel>
 #include <QPainter>
