@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -104,11 +105,18 @@ struct Channel {
     std::thread selector;
 };
 
-// The CPU of the whole process over the window, as % of one core.
-double CpuOverWindow()
+// The CPU of the whole process over the window, as % of one core. A
+// reading, cheap next to the window, may be taken inside it at `at` (at its
+// start when that has passed).
+double CpuOverWindow(Clock::time_point at = {}, const std::function<void()>& reading = {})
 {
+    const Clock::time_point start = Clock::now();
     const long long before = CpuTicks();
-    RunEventLoop(kWindowMs);
+    if (reading) {
+        RunEventLoop(std::max(0, static_cast<int>(Milliseconds(at - Clock::now()))));
+        reading();
+    }
+    RunEventLoop(std::max(0, kWindowMs - static_cast<int>(Milliseconds(Clock::now() - start))));
     const long long after = CpuTicks();
     return 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / (kWindowMs / 1000.0);
 }
@@ -143,13 +151,14 @@ int RunPanes(VlcFunctionExecutor& vlc, const char* file)
     const auto rearFrame = panes->rear->Sink().FirstFrameTime();
 
     RunEventLoop(std::max(0, kWarmUpMs - static_cast<int>(Milliseconds(Clock::now() - posted))));
-    const double cpu = CpuOverWindow();
-
-    // 5 s after the load, both still playing: where each is.
-    RunEventLoop(std::max(0, 5000 - static_cast<int>(Milliseconds(Clock::now() - posted))));
+    // 5 s after the load, inside the CPU window, both still playing: where
+    // each is.
     const VlcFunctionTable& f = vlc.Functions();
-    const float front = f.libvlc_media_player_get_position(panes->front->CurrentPlayer());
-    const float rear = f.libvlc_media_player_get_position(panes->rear->CurrentPlayer());
+    float front = 0, rear = 0;
+    const double cpu = CpuOverWindow(posted + std::chrono::seconds(5), [&] {
+        front = f.libvlc_media_player_get_position(panes->front->CurrentPlayer());
+        rear = f.libvlc_media_player_get_position(panes->rear->CurrentPlayer());
+    });
     const std::shared_ptr<RecordingEntry> entry = panes->Hub().GetCurrentVideoFile();
     int duration = 0;
     {

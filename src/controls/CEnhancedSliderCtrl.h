@@ -21,6 +21,7 @@ QRect ThumbRectFor(const QRect& channel, int pos, int min, int max);
 class CEnhancedSliderCtrl : public QWidget {
     Q_OBJECT
 public:
+    // The Windows scroll-bar codes, under their own names on purpose.
     static constexpr int SB_THUMBPOSITION = 4;
     static constexpr int SB_THUMBTRACK = 5;
 

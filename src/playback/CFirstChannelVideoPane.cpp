@@ -165,6 +165,8 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
         }
         vlc.libvlc_media_player_set_pause(player);
         SetCurrentVideoMedia();
+        if (!handles.ready())
+            ShowLogoArea();
         break;
     case CHANGE_VIDEO_FRAME_POSITION: vlc.libvlc_media_player_set_position(player, payload->position); break;
     case CHANGE_VIDEO_SPEED:
@@ -189,7 +191,10 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
 
 void CFirstChannelVideoPane::ShowVideoArea()
 {
-    SetAreas(false);
+    // Without a player (libvlc gave no instance or none) nothing would show
+    // there: the logo stays.
+    if (handles.ready())
+        SetAreas(false);
 }
 
 void CFirstChannelVideoPane::ShowLogoArea()

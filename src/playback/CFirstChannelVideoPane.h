@@ -2,7 +2,8 @@
 // Channel 1, the front camera, and the pane that drives playback: it loads
 // every recording that becomes current into a fresh player, acts on the
 // playback messages, turns the player's events into hub messages, shows the
-// logo while nothing plays and writes the front snapshots.
+// logo while nothing plays (or libvlc gave it no player) and writes the
+// front snapshots.
 //
 // The end of a file is reported once: a token armed when a new media is set
 // and taken by the first end event (the end, a position of 1.0 or more, a
@@ -85,7 +86,7 @@ private:
     void ShowSnapshotBoxes(const Snapshot& snapshot, const QString& folder);
 
     // The window work of one update: nothing when the areas already show
-    // what is asked for.
+    // what is asked for; the video area only while there is a player.
     void ShowVideoArea();
     void ShowLogoArea();
     void SetAreas(bool showLogo);

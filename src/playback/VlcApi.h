@@ -12,6 +12,7 @@
 
 namespace vlc {
 
+// libvlc's own names, its prefix dropped, on purpose, not kName.
 constexpr int MediaPlayerOpening = 0x102;
 constexpr int MediaPlayerPlaying = 0x104;
 constexpr int MediaPlayerPaused = 0x105;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+// The type codes keep their original upper-case names on purpose, not kName.
 inline constexpr int RECORDING_EVENT = 1;
 inline constexpr int RECORDING_NORMAL = 2;
 inline constexpr int RECORDING_MOTION = 3;

@@ -35,7 +35,7 @@ inline constexpr int kFat16 = 7015;
 }  // namespace SettingsText
 
 // The card's label after a format from the dialog.
-inline const QString CardLabel = QStringLiteral("Tarsim");
+inline const QString kCardLabel = QStringLiteral("Tarsim");
 
 // The format button is on for removable cards and RAM disks, off for every
 // other type.

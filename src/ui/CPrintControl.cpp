@@ -16,8 +16,10 @@
 namespace {
 
 const QString kFontFace = QStringLiteral("MS Shell Dlg");
-// The letters whose mean width is the report's character width.
-const QString kProbe = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ");
+// The letters whose mean width, truncated, is the report's character width.
+constexpr char kProbe[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kProbeLetters = sizeof(kProbe) - 1;
+static_assert(kProbeLetters == 52);
 
 }  // namespace
 
@@ -78,6 +80,8 @@ bool CPrintControl::RunJob(QPrinter& printer, int streamCount)
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
+        // Whatever the engine started of the job goes, as after a failed page.
+        printer.abort();
         return false;
     }
     PrintInfo info;
@@ -115,7 +119,7 @@ void CPrintControl::OnBeginPrinting(QPainter* painter, PrintInfo* info)
     // the same on every printer.
     const QFontMetrics title(fonts[ReportFont::Title]);
     metrics.lineHeight = title.height();
-    metrics.charWidth = title.horizontalAdvance(kProbe) / static_cast<int>(kProbe.size());
+    metrics.charWidth = title.horizontalAdvance(QLatin1String(kProbe)) / kProbeLetters;
     metrics.horizontalResolution = painter->device()->width();
     metrics.verticalResolution = painter->device()->height();
     printedAt = clock();

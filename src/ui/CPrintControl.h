@@ -40,8 +40,8 @@ public:
     // The job alone, on a printer that is set up. A printer writing a file
     // writes a temporary beside it, renamed over the file only when the job
     // ended well. False when the printer has no printable area, the document
-    // did not start, a page did not end or the file could not be written;
-    // the user is told once.
+    // did not start, a page did not end (the job aborted, in both) or the
+    // file could not be written; the user is told once.
     bool PrintTo(QPrinter& printer, int streamCount);
 
     // The three printing steps; each does nothing when either pointer is null.

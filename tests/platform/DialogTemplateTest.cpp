@@ -126,6 +126,7 @@ TEST(DialogTemplate, ParseKeepsEmptyTextsFreeWordsAndCrLf)
 
 TEST(DialogTemplate, EveryCompiledInTemplateParsesAndUnknownIdsThrow)
 {
+    ASSERT_FALSE(DialogTemplate::Ids().empty());
     for (int id : DialogTemplate::Ids()) {
         SCOPED_TRACE(id);
         const DialogTemplate& d = DialogTemplate::Get(id);

@@ -137,6 +137,7 @@ protected:
 };
 
 class FrontEvents : public FakeChannels {};
+class EarlyUpdate : public FakeChannels {};
 class FrontUpdate : public FakeChannels {};
 class RearUpdate : public FakeChannels {};
 class RearHandOff : public FakeChannels {};
@@ -480,6 +481,96 @@ TEST_F(FrontUpdate, MediaChangeReplacesThePlayerInOrder)
     EXPECT_EQ(now.mid(6, 2), vflip);
     EXPECT_FLOAT_EQ(fake.Rate(Front()), 2.0f);
     EXPECT_EQ(fake.Volume(Front()), 30);
+}
+
+// libvlc gave no instance or no player: nothing can play, and the front
+// keeps its logo whatever comes.
+TEST_F(FrontUpdate, AnEmptySetUpKeepsTheLogo)
+{
+    LoadFiles({"a.avi"});
+    testsupport::FakeChannelPaneHost host;
+    channeltest::SolidImages images;
+    for (bool noInstance : {true, false}) {
+        SCOPED_TRACE(noInstance ? "no instance" : "no player");
+        fake.NullInstance(noInstance);
+        fake.NullPlayer(!noInstance);
+        CFirstChannelVideoPane front(nullptr, host, panes.Hub(), vlc, images);
+        front.OnInitDialog();
+        front.show();
+        ASSERT_EQ(front.CurrentPlayer(), nullptr);
+        for (int code : {VIDEO_PLAY, VIDEO_PREVIOUS, VIDEO_NEXT, NEW_VIDEO_PLAY, SET_CURRENT_VIDEO_MEDIA, VIDEO_PLAY}) {
+            SCOPED_TRACE(code);
+            PostAndDrain(code);
+            EXPECT_TRUE(front.LogoShown());
+            EXPECT_TRUE(front.Logo()->isVisible());
+            EXPECT_FALSE(front.Surface()->isVisible());
+        }
+    }
+
+    // A player lost at a media change brings the logo back.
+    fake.NullInstance(false);
+    fake.NullPlayer(false);
+    PostAndDrain(SET_CURRENT_VIDEO_MEDIA);
+    PostAndDrain(NEW_VIDEO_PLAY);
+    ASSERT_FALSE(panes.front->LogoShown());
+    fake.NullPlayer(true);
+    PostAndDrain(SET_CURRENT_VIDEO_MEDIA);
+    EXPECT_TRUE(panes.front->LogoShown());
+    EXPECT_TRUE(panes.front->Logo()->isVisible());
+    EXPECT_FALSE(panes.front->Surface()->isVisible());
+}
+
+// Panes attached but not yet initialised: every code passes them by, and
+// the first load after initialisation starts from the defaults.
+TEST_F(EarlyUpdate, EveryCodeIsIgnoredBeforeInitialisation)
+{
+    hubtest::HubHarness harness(hubtest::NoLoader());
+    testsupport::FakeChannelPaneHost host;
+    channeltest::SolidImages images;
+    CFirstChannelVideoPane front(nullptr, host, harness.Hub(), vlc, images);
+    CSecondChannelVideoPane rear(nullptr, host, harness.Hub(), vlc);
+    harness.AttachRecorder();
+    QFile file(files.path() + "/a.avi");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    LogCapture log;
+    fake.ClearJournal();
+    panes.notifier.Clear();
+    harness.Load({Entry(file.fileName())});
+    const auto everything = [&] {
+        auto payload = std::make_unique<MessageParam>();
+        payload->position = 0.5f;
+        payload->rate = 2.0f;
+        payload->brightness = 1.5f;
+        payload->volume = 90;
+        payload->snapshotPath = files.path() + "/x.png";
+        payload->snapshotFolder = files.path();
+        return payload;
+    };
+    ASSERT_TRUE(harness.Drain());
+    harness.ClearJournal();
+    std::vector<int> posted;
+    for (int code = SET_VIDEO_FILES; code <= VIDEO_FILE_NOT_FOUND; ++code) {
+        if (code == hubtest::HubHarness::kDrainMark)
+            continue;
+        // One at a time: the stand-in window clears the queue on some.
+        harness.Post(code, everything());
+        ASSERT_TRUE(harness.Drain());
+        posted.push_back(code);
+    }
+    EXPECT_EQ(harness.Codes(), posted);
+    EXPECT_TRUE(fake.Journal().isEmpty()) << fake.Journal().join('\n').toStdString();
+    EXPECT_TRUE(log.Lines().filter(QRegularExpression("^\\[C(First|Second)ChannelVideoPane\\]")).isEmpty())
+        << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(panes.notifier.Count(), 0u);
+    EXPECT_TRUE(front.LogoShown());
+
+    front.OnInitDialog();
+    rear.OnInitDialog();
+    fake.ClearJournal();
+    harness.Post(SET_CURRENT_VIDEO_MEDIA);
+    ASSERT_TRUE(harness.Drain());
+    EXPECT_EQ(fake.JournalOf(front.CurrentPlayer()).last(2),
+              (QStringList{"libvlc_audio_set_volume\t50", "libvlc_media_player_set_rate\t1.00"}));
 }
 
 // Rear update ----------------------------------------------------------

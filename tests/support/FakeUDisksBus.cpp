@@ -6,7 +6,7 @@ namespace testsupport {
 
 QString FakeUDisksBus::KeyOf(const UDisksCall& call)
 {
-    if (call.interface != UDisks::PropertiesInterface)
+    if (call.interface != UDisks::kPropertiesInterface)
         return call.method;
     QStringList parts{call.method};
     for (const QVariant& argument : call.arguments)

@@ -11,7 +11,9 @@
 #include "ui/CPrintControl.h"
 
 #include <QDir>
+#include <QPaintEngine>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -201,6 +203,40 @@ protected:
     int metric(PaintDeviceMetric metric) const override { return metric == PdmWidth ? 0 : QPrinter::metric(metric); }
 };
 
+// Engines for a printer whose document never starts: the paint engine
+// refuses to begin, the print engine counts the aborts.
+class RefusingPaintEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice*) override { return false; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return User; }
+};
+
+class CountingPrintEngine : public QPrintEngine {
+public:
+    int aborts = 0;
+    void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+    QVariant property(PrintEnginePropertyKey) const override { return {}; }
+    bool newPage() override { return true; }
+    bool abort() override
+    {
+        ++aborts;
+        return true;
+    }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        return metric == QPaintDevice::PdmWidth || metric == QPaintDevice::PdmHeight ? 1000 : 1;
+    }
+    QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+};
+
+class StartRefused : public QPrinter {
+public:
+    StartRefused(CountingPrintEngine& print, RefusingPaintEngine& paint) { setEngines(&print, &paint); }
+};
+
 TEST_F(ReportPdf, FailingPrintersLeaveNoFile)
 {
     const QString failed = Common::GetResourceString(CPrintControl::kPrintFailedText);
@@ -231,6 +267,18 @@ TEST_F(ReportPdf, FailingPrintersLeaveNoFile)
         EXPECT_FALSE(Print(printer, 2));
         EXPECT_EQ(testsupport::ReadFileBytes(pdf), "the report printed yesterday");
         EXPECT_EQ(boxes.notifier.Count(), 1u);
+    }
+    boxes.notifier.Clear();
+    {
+        // A printer, not a file: the job that never started is aborted.
+        CountingPrintEngine print;
+        RefusingPaintEngine paint;
+        StartRefused printer(print, paint);
+        ASSERT_TRUE(printer.outputFileName().isEmpty());
+        EXPECT_FALSE(Print(printer, 2));
+        EXPECT_EQ(print.aborts, 1);
+        ASSERT_EQ(boxes.notifier.Count(), 1u);
+        EXPECT_EQ(boxes.notifier.Boxes()[0].text, failed);
     }
     boxes.notifier.Clear();
     {

@@ -15,16 +15,16 @@ bool QtDBusUDisksBus::ServiceAvailable() const
 {
     if (!connection.isConnected() || !connection.interface())
         return false;
-    if (connection.interface()->isServiceRegistered(UDisks::Service))
+    if (connection.interface()->isServiceRegistered(UDisks::kService))
         return true;
     const QDBusReply<QStringList> activatable = connection.interface()->call(QStringLiteral("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(UDisks::Service);
+    return activatable.isValid() && activatable.value().contains(UDisks::kService);
 }
 
 void QtDBusUDisksBus::Call(const UDisksCall& call, Done done)
 {
     QDBusMessage message =
-        QDBusMessage::createMethodCall(UDisks::Service, call.objectPath, call.interface, call.method);
+        QDBusMessage::createMethodCall(UDisks::kService, call.objectPath, call.interface, call.method);
     message.setArguments(call.arguments);
     message.setInteractiveAuthorizationAllowed(call.interactive);
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message, call.timeoutMs));

@@ -35,10 +35,10 @@ public:
 };
 
 namespace UDisks {
-inline const QString Service = QStringLiteral("org.freedesktop.UDisks2");
-inline const QString ManagerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
-inline const QString ManagerInterface = QStringLiteral("org.freedesktop.UDisks2.Manager");
-inline const QString BlockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
-inline const QString FilesystemInterface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
-inline const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString kService = QStringLiteral("org.freedesktop.UDisks2");
+inline const QString kManagerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
+inline const QString kManagerInterface = QStringLiteral("org.freedesktop.UDisks2.Manager");
+inline const QString kBlockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
+inline const QString kFilesystemInterface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
+inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 }  // namespace UDisks

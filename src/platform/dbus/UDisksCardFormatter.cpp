@@ -74,7 +74,7 @@ constexpr int kStateChange = UDisksCardFormatter::kStateChangeTimeoutMs;
 void Resolve(const JobPtr& job, std::function<void()> next)
 {
     job->Call(
-        ManagerPath, ManagerInterface, QStringLiteral("ResolveDevice"),
+        kManagerPath, kManagerInterface, QStringLiteral("ResolveDevice"),
         {QVariantMap{{QStringLiteral("path"), job->drive.deviceNode}}, QVariantMap{}}, -1,
         [job, next = std::move(next)](const UDisksReply& reply) mutable {
             const QStringList paths = reply.values.value(0).toStringList();
@@ -86,7 +86,7 @@ void Resolve(const JobPtr& job, std::function<void()> next)
             }
             job->blockPath = paths.first();
             job->Call(
-                job->blockPath, PropertiesInterface, QStringLiteral("GetAll"), {BlockInterface}, -1,
+                job->blockPath, kPropertiesInterface, QStringLiteral("GetAll"), {kBlockInterface}, -1,
                 [job, next = std::move(next)](const UDisksReply& reply) {
                     const QVariantMap block = reply.values.value(0).toMap();
                     if (!reply.Ok()) {
@@ -121,7 +121,7 @@ QString FatSizeNote(const Job& job)
 
 void Mount(const JobPtr& job, std::optional<FormatOutcome> formatFailure)
 {
-    job->Call(job->blockPath, FilesystemInterface, QStringLiteral("Mount"), {QVariantMap{}}, kStateChange,
+    job->Call(job->blockPath, kFilesystemInterface, QStringLiteral("Mount"), {QVariantMap{}}, kStateChange,
               [job, formatFailure](const UDisksReply& reply) {
                   if (formatFailure) {
                       job->Finish(*formatFailure);
@@ -143,8 +143,8 @@ void MakeFilesystem(const JobPtr& job)
     QVariantMap options{{QStringLiteral("label"), job->label}, {QStringLiteral("update-partition-type"), true}};
     if (job->mkfsArgs)
         options.insert(QStringLiteral("mkfs-args"), QStringList{QStringLiteral("-F"), QStringLiteral("32")});
-    job->Call(job->blockPath, BlockInterface, QStringLiteral("Format"), {QStringLiteral("vfat"), options}, kStateChange,
-              [job](const UDisksReply& reply) {
+    job->Call(job->blockPath, kBlockInterface, QStringLiteral("Format"), {QStringLiteral("vfat"), options},
+              kStateChange, [job](const UDisksReply& reply) {
                   // Mounted again even after a failure, so the card comes back where it can.
                   Mount(job, reply.Ok() ? std::nullopt : std::optional<FormatOutcome>(FailureOf(reply)));
               });
@@ -157,7 +157,7 @@ void UnmountThenFormat(const JobPtr& job)
         return;
     }
     // No "force": a card still in use is a failure, never pulled from under its users.
-    job->Call(job->blockPath, FilesystemInterface, QStringLiteral("Unmount"), {QVariantMap{}}, kStateChange,
+    job->Call(job->blockPath, kFilesystemInterface, QStringLiteral("Unmount"), {QVariantMap{}}, kStateChange,
               [job](const UDisksReply& reply) {
                   if (!reply.Ok()) {
                       job->Finish(FailureOf(reply));
@@ -176,7 +176,7 @@ void UDisksCardFormatter::SetLabel(const DriveInfo& drive, const QString& label,
     auto job = std::make_shared<Job>(Job{bus, drive, label, std::move(done), QString(), false});
     Resolve(job, [job] {
         job->Call(
-            job->blockPath, FilesystemInterface, QStringLiteral("SetLabel"), {job->label, QVariantMap{}}, kStateChange,
+            job->blockPath, kFilesystemInterface, QStringLiteral("SetLabel"), {job->label, QVariantMap{}}, kStateChange,
             [job](const UDisksReply& reply) { job->Finish(reply.Ok() ? CardFormatter::Success() : FailureOf(reply)); });
     });
 }
@@ -185,8 +185,8 @@ void UDisksCardFormatter::Format(const DriveInfo& drive, const QString& label, F
 {
     auto job = std::make_shared<Job>(Job{bus, drive, label, std::move(done), QString(), false});
     Resolve(job, [job] {
-        job->Call(ManagerPath, PropertiesInterface, QStringLiteral("Get"),
-                  {ManagerInterface, QStringLiteral("Version")}, -1, [job](const UDisksReply& reply) {
+        job->Call(kManagerPath, kPropertiesInterface, QStringLiteral("Get"),
+                  {kManagerInterface, QStringLiteral("Version")}, -1, [job](const UDisksReply& reply) {
                       job->mkfsArgs = TakesMkfsArgs(reply.values.value(0).toString());
                       UnmountThenFormat(job);
                   });

@@ -9,6 +9,8 @@
 
 class QKeyEvent;
 
+// Named as the Windows virtual-key codes they mirror (VK_BACK: Back), on
+// purpose, not kName.
 namespace vk {
 inline constexpr int Back = 0x08;
 inline constexpr int Tab = 0x09;

@@ -38,7 +38,7 @@ void CardFormatFlow::Start()
     if (services.stopPlayback)
         services.stopPlayback();
     if (CardFormatter* cardFormatter = Formatter())
-        cardFormatter->SetLabel(card->drive, CardLabel, Guarded(&CardFormatFlow::OnLabelled));
+        cardFormatter->SetLabel(card->drive, kCardLabel, Guarded(&CardFormatFlow::OnLabelled));
     else
         OnFormatted(CardFormatter::Failure(FormatProblem::Unavailable, QStringLiteral("no card formatter")));
 }
@@ -54,7 +54,7 @@ void CardFormatFlow::OnLabelled(const FormatOutcome& outcome)
         Finish();
         return;
     }
-    Formatter()->Format(card->drive, CardLabel, Guarded(&CardFormatFlow::OnFormatted));
+    Formatter()->Format(card->drive, kCardLabel, Guarded(&CardFormatFlow::OnFormatted));
 }
 
 void CardFormatFlow::OnFormatted(const FormatOutcome& outcome)

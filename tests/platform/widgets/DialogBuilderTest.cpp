@@ -213,6 +213,22 @@ TEST(DialogBuilder, TheFirstControlLiesOnTopAndTabFollowsTemplateOrder)
     QTest::mouseClick(framed.windowHandle(), Qt::LeftButton, {}, inButton);
     EXPECT_EQ(clicked.count(), 1);
 
+    // Controls that take the mouse, all overlapping: each lies over those
+    // listed after it, though made before them.
+    QDialog stacked;
+    const ControlMap layers = DialogBuilder::Build(Small("caption", "1\tstatic\t10\t10\t30\t10\t-\tTop\n"
+                                                                    "2\tcustom\t20\t5\t40\t20\t-\t\n"
+                                                                    "3\tcustom\t30\t0\t40\t30\t-\t\n"),
+                                                   &stacked);
+    const QRect top = layers.Widget(1)->geometry();
+    const QRect middle = layers.Widget(2)->geometry();
+    const QRect bottom = layers.Widget(3)->geometry();
+    const QPoint inAll = (top & middle & bottom).center();
+    const QPoint underTop = (middle & bottom).bottomRight();
+    ASSERT_FALSE(top.contains(underTop));
+    EXPECT_EQ(stacked.childAt(inAll), layers.Widget(1));
+    EXPECT_EQ(stacked.childAt(underTop), layers.Widget(2));
+
     // Three edits listed bottom to top; the owner made the middle one before
     // the build, so creation order alone would put it first.
     QDialog tabbing;
