@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -133,6 +134,54 @@ bool DropCaches()
     return dropped;
 }
 
+// Empties the processor's caches before each timed run, of ours and of the
+// floor. A scan repeated at once finds the previous run's objects (each
+// file's dentry, inode and page-cache entries, and our entries) still in the
+// caches while they fit, at 1,000 files but not at 5,000, so the cost per
+// file would compare cached with uncached; a real scan comes long after the
+// last. Writing a buffer the size of the last-level cache (64-512 MiB)
+// evicts them; the page cache stays warm. The buffer is left out of fork, so
+// the floor's start costs what it did without it.
+class CacheSweep {
+public:
+    CacheSweep() : size(SweepBytes())
+    {
+        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            size = 0;
+            return;
+        }
+        madvise(mapped, size, MADV_DONTFORK);
+        bytes = static_cast<char*>(mapped);
+    }
+    ~CacheSweep()
+    {
+        if (size > 0)
+            munmap(bytes, size);
+    }
+    CacheSweep(const CacheSweep&) = delete;
+    CacheSweep& operator=(const CacheSweep&) = delete;
+
+    void operator()()
+    {
+        volatile char* line = bytes;
+        for (size_t i = 0; i < size; i += kLineBytes)
+            line[i] = char(line[i] + 1);
+    }
+
+private:
+    static constexpr size_t kLineBytes = 64;
+    static size_t SweepBytes()
+    {
+        constexpr long kSmallest = 64L << 20;
+        constexpr long kLargest = 512L << 20;
+        const long lastLevel = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        return size_t(std::clamp(lastLevel, kSmallest, kLargest));
+    }
+    size_t size;
+    char* bytes = nullptr;
+};
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -142,19 +191,25 @@ double Median(std::vector<double> values)
 
 // Scan and probe of every recording under dir, beside the floor: find
 // listing the same tree and head reading each file's first 12 bytes. Each
-// run of one alternates with a run of the other; medians of runs.
+// run of one alternates with a run of the other, each after a cache sweep;
+// medians of runs. The entries are freed outside the timed part, as the
+// viewer keeps them.
 int Scan(const QString& dir, int runs)
 {
     const QByteArray native = QFile::encodeName(dir);
     const char* floorCommand[] = {"find", native.constData(), "-name", "*avi", "-exec", "head", "-c", "12", "{}", "+",
                                   nullptr};
     size_t files = 0;
+    CacheSweep sweep;
     const auto ours = [&] {
         RecordingNotifier notifier;
         CFileLoader loader(notifier, QDir::tempPath(), std::make_shared<RepairCounter>());
+        sweep();
         const auto start = Clock::now();
-        files = loader.LoadVideoFiles({dir}, {}).size();
-        return SecondsSince(start);
+        const auto entries = loader.LoadVideoFiles({dir}, {});
+        const double seconds = SecondsSince(start);
+        files = entries.size();
+        return seconds;
     };
     for (const bool cold : {false, true}) {
         if (cold && !DropCaches()) {
@@ -170,6 +225,7 @@ int Scan(const QString& dir, int runs)
             oursTimes.push_back(ours());
             if (cold)
                 DropCaches();
+            sweep();
             floorTimes.push_back(RunQuiet(const_cast<char**>(floorCommand)));
         }
         const double a = Median(oursTimes);
