@@ -33,6 +33,11 @@ using realcheck::Describe;
 
 constexpr auto kPlayLimit = 5s;
 
+// The program releases its libvlc binding at the close; libvlc's own leaks
+// must still name their plugins for the sanitizer's suppressions.
+const testing::Environment* const keepPluginsLoaded =
+    testing::AddGlobalTestEnvironment(new realcheck::KeepPluginsLoaded);
+
 // A two-camera recording of 6 s: the front one flat colour, the rear a
 // test picture.
 bool WriteRecording(const QString& path, const QString& frontColour, const QString& workFolder)
