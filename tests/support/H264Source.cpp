@@ -138,7 +138,8 @@ bool WriteOneCameraRecording(const QString& path, const H264Options& camera, QSt
 }
 
 bool WritePlayableRecording(const QString& path, const H264Options& front, const H264Options& rear,
-                            const QString& workFolder, QString* error)
+                            const QString& workFolder, QString* error,
+                            const std::function<void(AviFixtureOptions&)>& adjust)
 {
     const auto frontFrames = H264Source::Encode(front, workFolder, error);
     if (!frontFrames)
@@ -152,7 +153,10 @@ bool WritePlayableRecording(const QString& path, const H264Options& front, const
         return false;
     }
     try {
-        AviFixtureBuilder(TwoCameraRecording(*frontFrames, front, *rearFrames, rear)).Write(path);
+        AviFixtureOptions options = TwoCameraRecording(*frontFrames, front, *rearFrames, rear);
+        if (adjust)
+            adjust(options);
+        AviFixtureBuilder(options).Write(path);
     } catch (const std::exception& failure) {
         if (error)
             *error = QString::fromUtf8(failure.what());

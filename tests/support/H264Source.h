@@ -6,6 +6,7 @@
 #include "support/AviFixtureBuilder.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,9 +47,12 @@ AviFixtureOptions TwoCameraRecording(const std::vector<AnnexBFrame>& front, cons
 
 // Writes a playable two-camera recording (its folder made when missing):
 // both streams encoded from their options (the front's length is the
-// recording's), with the builder's GPS and G-sensor chunks. False, with error set, when encoding or writing fails.
+// recording's), with the builder's GPS and G-sensor chunks unless adjust
+// changes the builder's options. False, with error set, when encoding or
+// writing fails.
 bool WritePlayableRecording(const QString& path, const H264Options& front, const H264Options& rear,
-                            const QString& workFolder, QString* error = nullptr);
+                            const QString& workFolder, QString* error = nullptr,
+                            const std::function<void(AviFixtureOptions&)>& adjust = {});
 
 // Writes a playable one-camera recording as ffmpeg writes it (one 00dc
 // stream, no audio, no GPS or G-sensor chunks; its folder made when

@@ -154,15 +154,11 @@ protected:
         rear.height = front.height / 2;
         rear.pattern = QStringLiteral("testsrc2");
         QString error;
-        const auto frontFrames = testsupport::H264Source::Encode(front, files.path(), &error);
-        const auto rearFrames =
-            frontFrames ? testsupport::H264Source::Encode(rear, files.path(), &error) : std::nullopt;
-        ASSERT_TRUE(frontFrames && rearFrames) << error.toStdString();
-        testsupport::AviFixtureOptions options =
-            testsupport::TwoCameraRecording(*frontFrames, front, *rearFrames, rear);
-        options.textChunks = TrackAndWaves();
         recording = files.filePath(QStringLiteral("20130507_120000_NOR.avi"));
-        testsupport::AviFixtureBuilder(options).Write(recording);
+        ASSERT_TRUE(testsupport::WritePlayableRecording(
+            recording, front, rear, files.path(), &error,
+            [](testsupport::AviFixtureOptions& options) { options.textChunks = TrackAndWaves(); }))
+            << error.toStdString();
     }
 
     // As the program makes them: the player pane and its parts (channel 1,

@@ -9,6 +9,7 @@
 
 #include "LoopbackTileServer.h"
 #include "MapPageChecks.h"
+#include "PaneFixtures.h"
 #include "controls/CButtonStyle.h"
 #include "controls/CEnhancedSliderCtrl.h"
 #include "controls/CMyBitmapButton.h"
@@ -81,12 +82,6 @@ testsupport::H264Options Camera(const char* colour, int width)
     return camera;
 }
 
-bool Near(QRgb pixel, QColor colour, int tolerance)
-{
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
-           && std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
 // The share of an image's pixels in area that are near colour.
 double ShareOf(const QImage& image, QRect area, QColor colour, int tolerance = 24)
 {
@@ -96,10 +91,11 @@ double ShareOf(const QImage& image, QRect area, QColor colour, int tolerance = 2
     int near = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            near += Near(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+            near += panetest::Near(image.pixel(x, y), colour, tolerance) ? 1 : 0;
     return double(near) / (area.width() * area.height());
 }
 
+// The text of a file, empty when it cannot be read (a child gone meanwhile).
 QString ReadText(const QString& path)
 {
     QFile file(path);
