@@ -3,6 +3,7 @@
 #include "controls/CMyBitmapButton.h"
 #include "platform/gdi/GdiCompat.h"
 #include "platform/widgets/DialogBuilder.h"
+#include "platform/widgets/DialogKeys.h"
 #include "ui/UiAssert.h"
 
 #include <QLabel>
@@ -46,6 +47,10 @@ void CAbout::OnInitDialog()
     okButton->setGeometry(kOkPlace);
     okButton->SizeToContent();
     connect(okButton, &QAbstractButton::clicked, this, &QDialog::accept);
+    // The one button takes the focus, so Space presses it too.
+    okButton->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(okButton);
+    platform::InstallDialogKeys(*this, DialogTemplate::Get(static_cast<int>(AboutId::Template)), controls);
 
     // The texts: bold, light grey, straight on the dark background.
     const QFont font = gdi::MakeFont(QStringLiteral("MSSanSerif"), 15, 600);

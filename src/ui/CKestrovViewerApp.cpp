@@ -5,7 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/UiThread.h"
 #include "platform/UserNotifier.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/gdi/DialogFonts.h"
 #include "platform/widgets/QtMessageBoxNotifier.h"
 #include "playback/VlcFunctionExecutor.h"
 #include "ui/CKestrovViewerNewDlg.h"

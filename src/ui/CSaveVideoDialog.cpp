@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/UiThread.h"
 #include "platform/widgets/ChooseFolder.h"
+#include "platform/widgets/DialogKeys.h"
 #include "playback/MplayerControl.h"
 #include "ui/CutSlider.h"
 #include "ui/TimeText.h"
@@ -79,6 +80,7 @@ CSaveVideoDialog::CSaveVideoDialog(QWidget* parent, ApplicationHub& hub, CutDial
     endLabel = Control<QLabel>(controls, CutDialogControl::EndLabel);
     lengthLabel = Control<QLabel>(controls, CutDialogControl::LengthLabel);
     FitCaptions();
+    platform::InstallDialogKeys(*this, DialogTemplate::Get(kTemplateId), controls);
 
     connect(startSlider, &CutSlider::releasedCapture, this, &CSaveVideoDialog::OnStartSliderReleased);
     connect(endSlider, &CutSlider::releasedCapture, this, &CSaveVideoDialog::OnEndSliderReleased);

@@ -3,6 +3,7 @@
 
 #include "controls/CGraphStatic.h"
 #include "platform/ThreadSanitizerQt.h"
+#include "platform/gdi/DialogFonts.h"
 #include "platform/gdi/GdiCompat.h"
 
 #include <QApplication>

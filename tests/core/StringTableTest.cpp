@@ -39,7 +39,7 @@ TEST(StringTable, TextsComeBackAsStored)
 {
     EXPECT_EQ(Common::GetResourceString(223), QString::fromUtf8("Событие"));
     EXPECT_EQ(Common::GetResourceString(256), QString::fromUtf8("Запись была сохранена.\n Вы хотите открыть папку?"));
-    EXPECT_EQ(Common::GetResourceString(318), QString::fromUtf8("??? Сохранить?? ??????."));
+    EXPECT_EQ(Common::GetResourceString(318), QString::fromUtf8("Не удалось сохранить запись."));
     EXPECT_EQ(Common::GetResourceString(320), QStringLiteral("Kestrov"));
     EXPECT_EQ(Common::GetResourceString(57344), QString());
     EXPECT_EQ(Common::GetResourceString(1), QString());

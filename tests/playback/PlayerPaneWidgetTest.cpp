@@ -101,11 +101,11 @@ TEST_F(PlayerPaneWidget, TooltipsCarryTheirStoredTexts)
 {
     Make();
     const std::vector<std::pair<int, QString>> tips{
-        {PreviousButton, QStringLiteral("Предыдущий ??")},
-        {RewindButton, QStringLiteral("?? ??")},
-        {PlayButton, QStringLiteral("?\?/?? ??")},
+        {PreviousButton, QStringLiteral("Предыдущий файл")},
+        {RewindButton, QStringLiteral("Перемотка назад")},
+        {PlayButton, QStringLiteral("Воспроизведение/пауза")},
         {ForwardButton, QStringLiteral("Вперед")},
-        {NextButton, QStringLiteral("Следующий ??")},
+        {NextButton, QStringLiteral("Следующий файл")},
         {SpeedDefaultButton, QStringLiteral("Скорость по умолчанию")},
         {MuteButton, QStringLiteral("Режим без звука вкл./выкл.")},
         {playerpane::BrightnessSlider, QStringLiteral("Яркость")},

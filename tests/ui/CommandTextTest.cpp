@@ -63,14 +63,14 @@ TEST(CommandNames, ReportLinesWithAndWithoutASampleAndAFix)
         EXPECT_EQ(full.gSensor,
                   QStringLiteral("Датчик положения в пространстве : X= 0.12500000, Y= -0.25000000, Z= 1.00000000"));
         EXPECT_EQ(full.dateTime, QStringLiteral("Время : 2013-10-16 09:05:07"));
-        EXPECT_EQ(full.speed, QStringLiteral("?? : 42.5 km/h"));
+        EXPECT_EQ(full.speed, QStringLiteral("Скорость : 42.5 km/h"));
         EXPECT_EQ(full.latitude, QStringLiteral("Широта : 37.56650000"));
         EXPECT_EQ(full.longitude, QStringLiteral("Долгота : 126.97800000"));
 
         const ReportLines none = MakeReportLines(std::nullopt, std::nullopt, date, time);
         EXPECT_EQ(none.gSensor, QStringLiteral("Датчик положения в пространстве : X= N/A, Y= N/A, Z= N/A"));
         EXPECT_EQ(none.dateTime, full.dateTime);
-        EXPECT_EQ(none.speed, QStringLiteral("?? : N/A"));
+        EXPECT_EQ(none.speed, QStringLiteral("Скорость : N/A"));
         EXPECT_EQ(none.latitude, QStringLiteral("Широта : N/A"));
         EXPECT_EQ(none.longitude, QStringLiteral("Долгота : N/A"));
     };

@@ -201,7 +201,7 @@ TEST_F(CommandsTest, CutTakesTheChosenTimesIntoTheChosenFolderAndOffersToOpenIt)
     boxes = notifier.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, RecordingNotifier::Kind::Message);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("??? Сохранить?? ??????."));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не удалось сохранить запись."));
     EXPECT_EQ(testsupport::ReadFileBytes(cut), firstCut);
     EXPECT_EQ(LogCount("Video Record Button Click"), 4);
     EXPECT_EQ(LogCount("Video Record end"), 3);
@@ -311,7 +311,7 @@ TEST_F(CommandsTest, ReportLinesComeFromThePlayPositionAndTheMapFromItsPane)
     EXPECT_EQ(record.GetGSensorText(),
               QStringLiteral("Датчик положения в пространстве : X= 0.75000000, Y= -0.25000000, Z= 1.00000000"));
     EXPECT_EQ(record.GetDateTimeText(), QStringLiteral("Время : 2013-10-16 09:05:07"));
-    EXPECT_EQ(record.GetSpeedText(), QStringLiteral("?? : 46.0 km/h"));
+    EXPECT_EQ(record.GetSpeedText(), QStringLiteral("Скорость : 46.0 km/h"));
     EXPECT_EQ(record.GetLatitudeText(), QStringLiteral("Широта : 37.56000000"));
     EXPECT_EQ(record.GetLongitudeText(), QStringLiteral("Долгота : 126.90000000"));
     EXPECT_EQ(record.mapImage, map->picture);
@@ -325,7 +325,7 @@ TEST_F(CommandsTest, ReportLinesComeFromThePlayPositionAndTheMapFromItsPane)
     entry->motionSamples.clear();
     window->OnBnClickedPrintBtn();
     ASSERT_EQ(dialogs.printed.size(), 2u);
-    EXPECT_EQ(dialogs.printed[1].GetSpeedText(), QStringLiteral("?? : N/A"));
+    EXPECT_EQ(dialogs.printed[1].GetSpeedText(), QStringLiteral("Скорость : N/A"));
     EXPECT_EQ(dialogs.printed[1].GetLongitudeText(), QStringLiteral("Долгота : N/A"));
     EXPECT_EQ(dialogs.printed[1].GetGSensorText(),
               QStringLiteral("Датчик положения в пространстве : X= N/A, Y= N/A, Z= N/A"));

@@ -115,12 +115,12 @@ TEST(MainWindowTemplates, ParseAndTheLoadingDialogMatchesItsTable)
     std::sort(lines.begin(), lines.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
     const QRect places[] = {{9, 13, 290, 18}, {9, 34, 206, 16}, {9, 54, 288, 34}};
     const QString texts[] = {QStringLiteral("Загрузка файла"), QStringLiteral("Пожалуйста, подождите немного."),
-                             QStringLiteral("?Загрузка может занять некоторое время в зависимости от емкости карты "
+                             QStringLiteral("Загрузка может занять некоторое время в зависимости от емкости карты "
                                             "памяти.")};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(lines[i]->geometry(), places[i]) << i;
         EXPECT_EQ(lines[i]->text(), texts[i]) << i;
-        EXPECT_EQ(QFontInfo(lines[i]->font()).family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(QFontInfo(lines[i]->font()).family(), QStringLiteral("Tahoma"));
         EXPECT_EQ(QFontInfo(lines[i]->font()).pixelSize(), 11);
     }
 }
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, CancelledDriveStartsEmptyWithCaptureCutPrintDisabled)
     for (int hidden : {1018, 1019, 1020, 1135})
         EXPECT_FALSE(window->Controls().Widget(hidden)->isVisible()) << hidden;
     EXPECT_EQ(window->ToolbarButton(MainWindowId::OpenButton)->toolTip(), QStringLiteral("Открыть"));
-    EXPECT_EQ(window->ToolbarButton(MainWindowId::CutButton)->toolTip(), QStringLiteral("??Сохранить"));
+    EXPECT_EQ(window->ToolbarButton(MainWindowId::CutButton)->toolTip(), QStringLiteral("Вырезать и сохранить"));
     EXPECT_EQ(window->GetOptionRecord().playValue, 5);
     EXPECT_FALSE(QDir(work.Path() + "/LOG").exists()) << "logging is off by default";
     EXPECT_TRUE(QFile::exists(OptionsPath())) << "written with the defaults";

@@ -423,7 +423,7 @@ TEST(MapDocking, TheButtonDocksAndUndocks)
     M& pane = rig.Make();
     static_cast<QAbstractButton*>(pane.ControlWidget(M::PopupButton))->click();
     EXPECT_TRUE(testsupport::RunUntil([&] { return pane.IsUndocked(); }));
-    EXPECT_EQ(static_cast<QAbstractButton*>(pane.ControlWidget(M::PopupButton))->text(), QStringLiteral("??"));
+    EXPECT_EQ(static_cast<QAbstractButton*>(pane.ControlWidget(M::PopupButton))->text(), QStringLiteral("Закрепить"));
 }
 
 TEST(MapDocking, SetShownIsRememberedAcrossDocking)

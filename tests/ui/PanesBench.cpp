@@ -10,7 +10,7 @@
 #include "hub/HubCodes.h"
 #include "platform/BrowserEngine.h"
 #include "platform/UiThread.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/gdi/DialogFonts.h"
 #include "support/EventLoop.h"
 #include "ui/CExplorer1.h"
 #include "ui/GyroscopeGraphControl.h"

@@ -151,7 +151,7 @@ TEST_F(ReportPdf, TwoStreamsTwoPages)
         EXPECT_TRUE(text.simplified().contains(Common::GetResourceString(id))) << id;
     }
 
-    // Every font is DejaVu, embedded.
+    // Every font is the dialog font or, for the marks it lacks, DejaVu; embedded.
     const QStringList fonts = QString::fromUtf8(Tool("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(fonts.size(), 3);
     QList<qsizetype> columns;
@@ -162,7 +162,8 @@ TEST_F(ReportPdf, TwoStreamsTwoPages)
     }
     ASSERT_GE(columns.size(), 4);
     for (const QString& font : fonts.mid(2)) {
-        EXPECT_TRUE(font.left(columns[1]).contains("DejaVu")) << font.toStdString();
+        EXPECT_TRUE(font.left(columns[1]).contains("Tahoma") || font.left(columns[1]).contains("DejaVu"))
+            << font.toStdString();
         EXPECT_EQ(font.mid(columns[3], 3).trimmed(), "yes") << font.toStdString();
     }
 

@@ -9,7 +9,7 @@
 #include "hub/HubCodes.h"
 #include "platform/ThreadSanitizerQt.h"
 #include "platform/UiThread.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/gdi/DialogFonts.h"
 #include "recordings/RecordingEntry.h"
 #include "support/EventLoop.h"
 #include "support/hub/HubFixtures.h"

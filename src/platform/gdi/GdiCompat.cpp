@@ -226,10 +226,4 @@ QFont PointFont(const QString& face, int points)
     return MakeFont(face, -((points * 96 + 36) / 72), 0);
 }
 
-void InstallFontSubstitutes()
-{
-    for (const char* face : {"MS Shell Dlg", "Sevenet 7", "MSSanSerif"})
-        QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("DejaVu Sans"));
-}
-
 }  // namespace gdi

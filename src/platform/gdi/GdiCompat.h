@@ -64,7 +64,5 @@ void TransparentCopy(QPainter& target, QPoint at, const QImage& source, ColorRef
 QFont MakeFont(const QString& face, int height, int weight);
 // A dialog template's font of `points` at 96 dpi.
 QFont PointFont(const QString& face, int points);
-// Maps the faces the skin names, absent on Linux, to one installed face.
-void InstallFontSubstitutes();
 
 }  // namespace gdi

@@ -1,6 +1,7 @@
 #include "platform/widgets/DialogBuilder.h"
 
 #include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/ElidingWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,7 @@ namespace {
 
 QWidget* MakeLabel(const DialogControl& control, QWidget* parent)
 {
-    auto* label = new QLabel(control.text, parent);
+    auto* label = new platform::ElidingLabel(control.text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     const Qt::Alignment horizontal = control.HasFlag(QStringLiteral("right"))    ? Qt::AlignRight
@@ -59,7 +60,7 @@ QWidget* MakeLabel(const DialogControl& control, QWidget* parent)
 
 QWidget* MakeButton(const DialogControl& control, QWidget* parent)
 {
-    auto* button = new QPushButton(control.text, parent);
+    auto* button = new platform::ElidingPushButton(control.text, parent);
     button->setAutoDefault(false);
     button->setDefault(control.HasFlag(QStringLiteral("default")));
     return button;
@@ -95,19 +96,19 @@ QWidget* MakePlain(const DialogControl& control, QWidget* parent)
     case ControlKind::Group: {
         // A group box is only a frame: clicks reach the controls under it, as
         // the template's platform let them through, wherever it is listed.
-        auto* group = new QGroupBox(control.text, parent);
+        auto* group = new platform::ElidingGroupBox(control.text, parent);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         return group;
     }
     case ControlKind::Button: return MakeButton(control, parent);
-    case ControlKind::Check: return new QCheckBox(control.text, parent);
+    case ControlKind::Check: return new platform::ElidingCheckBox(control.text, parent);
     case ControlKind::Radio: {
-        auto* radio = new QRadioButton(control.text, parent);
+        auto* radio = new platform::ElidingRadioButton(control.text, parent);
         radio->setAutoExclusive(false);
         return radio;
     }
     case ControlKind::Edit: return MakeEdit(control, parent);
-    case ControlKind::Combo: return new QComboBox(parent);  // not editable, never sorted
+    case ControlKind::Combo: return new platform::ElidingComboBox(parent);  // not editable, never sorted
     case ControlKind::List: return new QListWidget(parent);
     case ControlKind::Trackbar: return new QSlider(Qt::Horizontal, parent);
     case ControlKind::DateTime: return MakeDateTime(control, parent);
@@ -167,6 +168,7 @@ ControlMap Build(const DialogTemplate& dialogTemplate, QWidget* dialog, const Ov
     }
     ApplyFrame(dialogTemplate, dialog);
     dialog->setWindowTitle(dialogTemplate.caption);
+    dialog->setProperty(kTemplateIdProperty, dialogTemplate.id);
     dialog->setFont(gdi::PointFont(dialogTemplate.face, dialogTemplate.points));
 
     ControlMap map;

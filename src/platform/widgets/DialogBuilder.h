@@ -35,6 +35,10 @@ private:
 
 namespace DialogBuilder {
 
+// The dynamic property that names the template a window or pane was built
+// from (its id), so checks can tell where a control came from.
+inline constexpr char kTemplateIdProperty[] = "dialogTemplateId";
+
 // Makes the widget for one control, a child of parent: one of the project's
 // classes in place of the plain widget of its kind.
 using ControlFactory = std::function<QWidget*(QWidget* parent, const DialogControl& control)>;

@@ -1,7 +1,8 @@
 #pragma once
-// Templates were laid out for the original platform's dialog font, whose
-// letters are narrower than DejaVu Sans's at the same size: a text that fits
-// its rectangle there can wrap or run out of it here.
+// Templates were laid out for the original platform's dialog font. Where
+// the face standing in for it is wider (DejaVu Sans, when the face with its
+// metrics is missing), or a rectangle was tight even there, a text can run
+// out of its rectangle.
 
 class QWidget;
 
@@ -13,8 +14,9 @@ inline constexpr int kMinimumTextStretch = 75;
 // Each label, radio button and check box among window's children whose text
 // does not fit its rectangle gets its font narrowed just enough to fit (same
 // face, horizontal stretch). A text that would need less than
-// kMinimumTextStretch keeps its font and is clipped by its rectangle, as its
-// template clips it. Run once the texts and geometry are set (UI thread).
+// kMinimumTextStretch keeps its font; the dialog builder's widgets then cut
+// it with an ellipsis (ElidingWidgets.h). Run once the texts and geometry
+// are set (UI thread).
 void FitTexts(QWidget& window);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "platform/widgets/ChooseFolder.h"
+#include "platform/widgets/DialogKeys.h"
 #include "platform/widgets/FitTexts.h"
 #include "settings/SettingsDialogRules.h"
 #include "settings/dialogs/DriveCombo.h"
@@ -70,6 +71,7 @@ CVelmarkOptionDlg::CVelmarkOptionDlg(SettingsServices services, ModelFactory new
 {
     controls = DialogBuilder::Build(DialogTemplate::Get(272), this);
     platform::FitTexts(*this);
+    platform::InstallDialogKeys(*this, DialogTemplate::Get(272), controls);
     SetUpControls();
     Connect();
 }

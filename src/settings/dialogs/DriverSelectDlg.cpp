@@ -1,5 +1,6 @@
 #include "settings/dialogs/DriverSelectDlg.h"
 
+#include "platform/widgets/DialogKeys.h"
 #include "platform/widgets/FitTexts.h"
 #include "settings/dialogs/DriveCombo.h"
 
@@ -11,6 +12,7 @@ DriverSelectDlg::DriverSelectDlg(std::shared_ptr<const Drives> drives, QWidget* 
 {
     controls = DialogBuilder::Build(DialogTemplate::Get(273), this);
     platform::FitTexts(*this);
+    platform::InstallDialogKeys(*this, DialogTemplate::Get(273), controls);
     connect(controls.Get<QPushButton>(static_cast<int>(DriveSelectId::Ok)), &QPushButton::clicked, this,
             &DriverSelectDlg::OnOK);
 }

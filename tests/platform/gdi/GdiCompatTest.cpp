@@ -140,14 +140,6 @@ TEST(GdiBlitTest, TransparentCopyLeavesOutOnlyTheExactKey)
     EXPECT_EQ(target.pixel(2, 0), qRgb(10, 20, 30));
 }
 
-TEST(GdiFontTest, SkinFacesResolveToOneInstalledFace)
-{
-    for (const char* face : {"MS Shell Dlg", "Sevenet 7", "MSSanSerif"}) {
-        SCOPED_TRACE(face);
-        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(face))).family(), QStringLiteral("DejaVu Sans"));
-    }
-}
-
 TEST(GdiFontTest, PositiveHeightIsTheNearestCellHeight)
 {
     const auto cell = [](int pixels) {

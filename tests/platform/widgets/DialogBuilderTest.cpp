@@ -82,7 +82,7 @@ TEST(DialogBuilder, BuildsTheDialogAndEveryControlOfTheTemplate)
     EXPECT_EQ(dialog.size(), QSize(375, 309));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Проверка шаблона"));
     const QFontInfo font(dialog.font());
-    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(font.family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(font.pixelSize(), 11);
 
     const struct {
