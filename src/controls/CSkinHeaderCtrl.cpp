@@ -3,8 +3,11 @@
 #include "controls/MemoryDC.h"
 #include "platform/gdi/GdiCompat.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/widgets/FitTexts.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -22,6 +25,7 @@ CSkinHeaderCtrl::CSkinHeaderCtrl(QWidget* parent, const ImageSource& images)
     setStretchLastSection(false);
     setMinimumSectionSize(1);
     setFixedHeight(kHeight);
+    setFont(gdi::MakeFont(QStringLiteral("Sevenet 7"), 14, 0));
 }
 
 QSize CSkinHeaderCtrl::sizeHint() const
@@ -39,15 +43,49 @@ void CSkinHeaderCtrl::paintEvent(QPaintEvent*)
     gdi::Stretch(painter, QRect(client.left() + 2, client.top(), client.width(), kHeight), background,
                  QRect(0, 0, 1, kHeight));
 
-    painter.setFont(gdi::MakeFont(QStringLiteral("Sevenet 7"), 14, 0));
     painter.setPen(gdi::ToQColor(kTextColor));
     for (int section = 0; section < count(); ++section) {
         if (isSectionHidden(section))
             continue;
-        const QRect item(sectionViewportPosition(section), client.top(), sectionSize(section), client.height());
-        const QString heading =
-            model() ? model()->headerData(section, orientation()).toString().left(kMaxHeadingLength) : QString();
-        gdi::DrawText(painter, item.adjusted(2, 2, -2, -2), heading,
+        painter.setFont(HeadingFont(section).value_or(font()));
+        gdi::DrawText(painter, HeadingRect(section), Heading(section),
                       gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX | gdi::DT_END_ELLIPSIS);
     }
+}
+
+QString CSkinHeaderCtrl::Heading(int section) const
+{
+    return model() ? model()->headerData(section, orientation()).toString().left(kMaxHeadingLength) : QString();
+}
+
+QRect CSkinHeaderCtrl::HeadingRect(int section) const
+{
+    return QRect(sectionViewportPosition(section), 0, sectionSize(section), viewport()->height())
+        .adjusted(2, 2, -2, -2);
+}
+
+std::optional<QFont> CSkinHeaderCtrl::HeadingFont(int section) const
+{
+    const QString heading = Heading(section);
+    const int room = HeadingRect(section).width();
+    return platform::NarrowedToFit(
+        font(), [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(heading) <= room; });
+}
+
+bool CSkinHeaderCtrl::IsHeadingCut(int section) const
+{
+    return !HeadingFont(section);
+}
+
+bool CSkinHeaderCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QHeaderView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int section = logicalIndexAt(help->pos());
+    if (section >= 0 && IsHeadingCut(section))
+        QToolTip::showText(help->globalPos(), Heading(section), viewport(), HeadingRect(section));
+    else
+        QToolTip::hideText();
+    return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The skinned list's column header: a dark strip under image 124 with the
-// headings centred in their own font. Sections keep their widths (the
-// list pane refuses changes) but can be clicked and moved.
+// headings centred in their own font, a heading wider than its section
+// narrowed as dialog texts are (platform::FitTexts), and beyond that cut
+// with "…" and whole in its tooltip. Sections keep their widths (the list
+// pane refuses changes) but can be clicked and moved.
 
 #include "controls/ImageSource.h"
 
 #include <QHeaderView>
 #include <QImage>
+#include <optional>
 
 class CSkinHeaderCtrl : public QHeaderView {
     Q_OBJECT
@@ -19,9 +22,20 @@ public:
 
     QSize sizeHint() const override;
 
+    QString Heading(int section) const;
+    // The heading does not fit its section, narrowed as far as it may be,
+    // and is drawn cut.
+    bool IsHeadingCut(int section) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Where a section's heading is drawn, in viewport coordinates.
+    QRect HeadingRect(int section) const;
+    // The font that fits the heading, narrowed; none when none does.
+    std::optional<QFont> HeadingFont(int section) const;
+
     QImage background;
 };

@@ -8,6 +8,7 @@
 #include "hub/HubCodes.h"
 #include "platform/UiThread.h"
 #include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/FitTexts.h"
 #include "ui/MenuResource.h"
 #include "ui/PaneSupport.h"
 #include "ui/UiAssert.h"
@@ -93,6 +94,7 @@ void VideoListControl::OnInitDialog()
     colours.setColor(QPalette::WindowText, gdi::ToQColor(kCaptionColor));
     caption->setPalette(colours);
     caption->setAutoFillBackground(false);
+    platform::FitTexts(*client);
 
     connect(list, &CSkinListCtrl::itemClicked, this, &VideoListControl::OnListClick);
     connect(list, &CSkinListCtrl::itemDoubleClicked, this, &VideoListControl::OnNMDblclkVideolist);

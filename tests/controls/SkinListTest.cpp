@@ -1,8 +1,10 @@
 #include "SkinListFixture.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace controlstest;
 
@@ -109,6 +111,18 @@ TEST_F(SkinListTest, HeaderStripAndHeadings)
     ASSERT_FALSE(elided.isNull());
     EXPECT_GE(elided.left(), 180 + 2);
     EXPECT_LE(gdi::Right(elided), 240 - 2);
+
+    // The cut heading is whole in its tooltip; one that fits has none.
+    const auto tipAt = [&](int section) {
+        const QPoint at(list->Header()->sectionViewportPosition(section) + 5, 9);
+        QHelpEvent help(QEvent::ToolTip, at, list->Header()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->Header()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_FALSE(list->Header()->IsHeadingCut(1));
+    EXPECT_EQ(tipAt(1), QString());
+    EXPECT_TRUE(list->Header()->IsHeadingCut(3));
+    EXPECT_EQ(tipAt(3), QStringLiteral("A heading far too long for its column"));
 }
 
 TEST_F(SkinListTest, ScrollBarStandsOverTheListsRightEdge)

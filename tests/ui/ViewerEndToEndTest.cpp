@@ -13,9 +13,11 @@
 #include "controls/CButtonStyle.h"
 #include "controls/CEnhancedSliderCtrl.h"
 #include "controls/CMyBitmapButton.h"
+#include "controls/CSkinHeaderCtrl.h"
 #include "controls/CSkinListCtrl.h"
 #include "core/resources/ResourceManager.h"
 #include "hub/HubCodes.h"
+#include "platform/Paths.h"
 #include "platform/widgets/ChooseFolder.h"
 #include "playback/CVideoPlayerPane.h"
 #include "playback/RealComponents.h"
@@ -30,7 +32,10 @@
 #include "support/H264Source.h"
 #include "support/gui/NextModal.h"
 #include "support/gui/Screenshot.h"
+#include "support/gui/TextChecks.h"
+#include "ui/CAbout.h"
 #include "ui/CKestrovViewerApp.h"
+#include "ui/CLoadingDlg.h"
 #include "ui/CSaveVideoDialog.h"
 #include "ui/CSelDialog.h"
 #include "ui/CommandText.h"
@@ -45,6 +50,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -53,6 +59,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolTip>
 #include <QWebEngineProfile>
 #include <QtTest/QTest>
 
@@ -200,6 +207,17 @@ protected:
         QCoreApplication::sendEvent(target, &release);
     }
 
+    // A key typed in a dialog: to its control with the focus, or itself.
+    static void PressIn(QWidget& dialog, int key, const QString& text = {})
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && dialog.isAncestorOf(focus) ? focus : &dialog;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
     CVideoPlayerPane* Player() const { return dynamic_cast<CVideoPlayerPane*>(window->PlayerPane()); }
     VideoListControl* List() const { return qobject_cast<VideoListControl*>(window->ListPane()); }
     GPSMapControl* Map() const { return dynamic_cast<GPSMapControl*>(window->MapPane()); }
@@ -260,6 +278,27 @@ protected:
         });
     }
 
+    // Notes what a user could not read whole in shown, and the templates it
+    // was built from; the list's headings count too.
+    void CheckTexts(QWidget& shown, const char* where)
+    {
+        for (const std::string& fault : testsupport::UnreadableTexts(shown))
+            unreadable.push_back(std::string(where) + ": " + fault);
+        for (CSkinHeaderCtrl* header : shown.findChildren<CSkinHeaderCtrl*>()) {
+            for (int section = 0; section < header->count(); ++section) {
+                if (!header->IsHeadingCut(section))
+                    continue;
+                const QPoint at(header->sectionViewportPosition(section) + 2, header->height() / 2);
+                QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+                QCoreApplication::sendEvent(header->viewport(), &help);
+                if (!QToolTip::isVisible() || QToolTip::text() != header->Heading(section))
+                    unreadable.push_back(std::string(where) + ": heading " + header->Heading(section).toStdString());
+            }
+        }
+        const std::set<int> ids = testsupport::TemplatesIn(shown);
+        templates.insert(ids.begin(), ids.end());
+    }
+
     void Run();
     void StartsWithNothing();
     void OpensTheCard();
@@ -271,6 +310,7 @@ protected:
     void Prints();
     void EditsTheCardsSettings();
     void DarkensFromTheMenu();
+    void ShowsTheAboutBoxAndTheLoadingNotice();
     void StopsAndCloses();
 
     testsupport::ScopedWorkingFolder work;
@@ -288,6 +328,8 @@ protected:
     RecordingNotifier notifier;
     QString card;
     CKestrovViewerNewDlg* window = nullptr;
+    std::vector<std::string> unreadable;
+    std::set<int> templates;
     bool closeSent = false;
     Clock::time_point closedAt;
 };
@@ -304,6 +346,7 @@ void ViewerEndToEndScreenshots::Run()
                       &ViewerEndToEndScreenshots::PausesPlaysAndSeeks, &ViewerEndToEndScreenshots::Captures,
                       &ViewerEndToEndScreenshots::Cuts, &ViewerEndToEndScreenshots::Prints,
                       &ViewerEndToEndScreenshots::EditsTheCardsSettings, &ViewerEndToEndScreenshots::DarkensFromTheMenu,
+                      &ViewerEndToEndScreenshots::ShowsTheAboutBoxAndTheLoadingNotice,
                       &ViewerEndToEndScreenshots::StopsAndCloses}) {
         (this->*step)();
         if (HasFatalFailure())
@@ -324,15 +367,16 @@ void ViewerEndToEndScreenshots::OpensTheCard()
 {
     bool picked = false;
     testsupport::OnNextModal<CSelDialog>([&](CSelDialog* picker) {
-        picked = true;
         picker->setDirectory(card);
-        picker->accept();
+        PressIn(*picker, Qt::Key_Return);
+        picked = picker->result() == QDialog::Accepted;
     });
     window->ToolbarButton(MainWindowId::OpenButton)->click();
     ASSERT_TRUE(picked);
     ASSERT_TRUE(Eventually([&] { return ListedRows().size() == 2; }));
     EXPECT_EQ(ListedRows(), (QStringList{QStringLiteral("1 Событие"), QStringLiteral("2 Обычный")}));
     ASSERT_TRUE(Shows(Player()->Channel1(), Colour::Red)) << Seen(Player()->Channel1());
+    CheckTexts(*window, "the window");
 }
 
 void ViewerEndToEndScreenshots::FiltersAndDoubleClicks()
@@ -381,6 +425,7 @@ void ViewerEndToEndScreenshots::ViewsEachWay()
     ASSERT_TRUE(Eventually([&] { return panetest::ShowsMarkerOnTiles(Map()->GrabMapImage()); }, 20s))
         << "the floating map";
     EXPECT_TRUE(testsupport::SaveScreenshot(testsupport::Grab(*Map()), QStringLiteral("map-floating")));
+    CheckTexts(*Map(), "the floating map");
     Press(Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(Map()->isWindow()) << "and docks it again";
 }
@@ -430,7 +475,10 @@ void ViewerEndToEndScreenshots::Cuts()
     const std::size_t boxesBefore = notifier.Count();
     bool cut = false;
     testsupport::OnNextModal<CSaveVideoDialog>([&](CSaveVideoDialog* dialog) {
-        cut = true;
+        CheckTexts(*dialog, "the cut dialog");
+        // No default button and no OK: Return presses nothing.
+        PressIn(*dialog, Qt::Key_Return);
+        cut = dialog->isVisible() && notifier.Count() == boxesBefore;
         const auto release = [&](CutDialogControl id, int seconds) {
             auto* slider = dialog->findChild<CutSlider*>(QString::number(static_cast<int>(id)));
             slider->setValue(seconds);
@@ -446,6 +494,7 @@ void ViewerEndToEndScreenshots::Cuts()
     ASSERT_EQ(made, QStringList{QStringLiteral("20130405_120000_EVT_copy(1).avi")});
     ASSERT_EQ(notifier.Count(), boxesBefore + 1);
     EXPECT_EQ(notifier.Boxes().back().kind, RecordingNotifier::Kind::Asked);
+    EXPECT_EQ(notifier.Boxes().back().caption, Paths::ProgramBaseName()) << "the application's name, as every box";
 
     AVIFileParser source, piece;
     ASSERT_TRUE(source.Open(card + kEventRecording));
@@ -511,11 +560,15 @@ void ViewerEndToEndScreenshots::EditsTheCardsSettings()
 {
     bool chosen = false, edited = false;
     testsupport::OnNextModal<DriverSelectDlg>([&](DriverSelectDlg* dialog) {
+        CheckTexts(*dialog, "the drive selection");
         auto* list = dialog->Controls().Get<QComboBox>(static_cast<int>(DriveSelectId::DriveList));
-        if (list)
+        if (list) {
             list->setCurrentIndex(list->findText(card, Qt::MatchContains));
+            list->setFocus();
+        }
         chosen = dialog->GetSelectedDrive() == card;
-        dialog->OnOK();
+        PressIn(*dialog, Qt::Key_Return);  // OK
+        chosen = chosen && dialog->result() == QDialog::Accepted;
     });
     testsupport::OnNextModal<CVelmarkOptionDlg>([&](CVelmarkOptionDlg* dialog) {
         auto* level = dialog->findChild<QComboBox*>(QString::number(static_cast<int>(OptionDlgId::AccTriggerLevel)));
@@ -524,7 +577,9 @@ void ViewerEndToEndScreenshots::EditsTheCardsSettings()
         emit level->activated(bike);
         dialog->findChild<QCheckBox*>(QString::number(static_cast<int>(OptionDlgId::SetClock)))->click();
         edited = bike >= 0;
-        dialog->findChild<QPushButton*>(QString::number(static_cast<int>(OptionDlgId::Save)))->click();
+        CheckTexts(*dialog, "the settings dialog");
+        level->setFocus();
+        PressIn(*dialog, Qt::Key_Return);  // the default button: save
         // A save the dialog refused leaves it open: end it, so the run goes on.
         if (dialog->isVisible())
             dialog->reject();
@@ -582,6 +637,27 @@ void ViewerEndToEndScreenshots::DarkensFromTheMenu()
     EXPECT_EQ(Player()->BrightnessSlider().GetPos(), before - 2);
 }
 
+// The about box closes by Return, by Space on its button, by Esc; the
+// loading notice as a load shows it.
+void ViewerEndToEndScreenshots::ShowsTheAboutBoxAndTheLoadingNotice()
+{
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Space, QDialog::Accepted},
+          std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+        int closedWith = -1;
+        testsupport::OnNextModal<CAbout>([&](CAbout* about) {
+            CheckTexts(*about, "the about box");
+            PressIn(*about, key, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            closedWith = about->isVisible() ? -1 : about->result();
+        });
+        window->ToolbarButton(MainWindowId::AboutButton)->click();
+        EXPECT_EQ(closedWith, result) << key;
+    }
+    CLoadingDlg loading(window);
+    loading.show();
+    CheckTexts(loading, "the loading notice");
+}
+
 // Both players stopped and the file let go of; then Alt+F4.
 void ViewerEndToEndScreenshots::StopsAndCloses()
 {
@@ -599,8 +675,8 @@ TEST_F(ViewerEndToEndScreenshots, FromStartToCloseThroughEveryCommand)
     // the window's own event loop.
     bool startupAsked = false;
     testsupport::OnNextModal<DriverSelectDlg>([&](DriverSelectDlg* dialog) {
-        startupAsked = true;
-        dialog->reject();
+        PressIn(*dialog, Qt::Key_Escape);
+        startupAsked = dialog->result() == QDialog::Rejected && !dialog->isVisible();
     });
     auto* start = new QTimer;
     QObject::connect(start, &QTimer::timeout, start, [&, start] {
@@ -628,6 +704,12 @@ TEST_F(ViewerEndToEndScreenshots, FromStartToCloseThroughEveryCommand)
     EXPECT_TRUE(log.contains(QStringLiteral("Log End"))) << "the log ends";
     for (const QString& child : ChildNames())
         EXPECT_TRUE(child.startsWith(QStringLiteral("QtWebEngine"))) << child.toStdString() << " is left running";
+
+    // Every text of every window whole, or cut with "…" and whole in its
+    // tooltip; every template was seen.
+    EXPECT_EQ(unreadable, std::vector<std::string>{});
+    const std::vector<int> all = DialogTemplate::Ids();
+    EXPECT_EQ(templates, std::set<int>(all.begin(), all.end()));
 }
 
 }  // namespace

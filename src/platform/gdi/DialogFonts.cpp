@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 namespace gdi {
@@ -63,11 +64,15 @@ DialogFontSetup InstallFontSubstitutes(const QString& dialogFontFolder)
         QFont::removeSubstitutions(face);
         QFont::insertSubstitutions(face, setup.families);
     }
-    // Message boxes, menus and tooltips keep the desktop's font; the Korean
-    // texts they may show find their letters behind it.
-    const QString applicationFamily = QGuiApplication::font().family();
-    if (!QFont::substitutes(applicationFamily).contains(hangul))
-        QFont::insertSubstitution(applicationFamily, hangul);
+    // Message boxes, menus and tooltips keep the desktop's face; the Korean
+    // texts they may show find their letters behind it. (A substitute of the
+    // desktop's alias would stand in front of it.)
+    QFont application = QGuiApplication::font();
+    const QString desktopFace = QFontInfo(application).family();
+    if (desktopFace != hangul) {
+        application.setFamilies({desktopFace, hangul});
+        QGuiApplication::setFont(application);
+    }
     return setup;
 }
 

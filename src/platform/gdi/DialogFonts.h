@@ -32,7 +32,7 @@ struct DialogFontSetup {
 
 // Loads the dialog font's files from dialogFontFolder and the Hangul face,
 // then maps every design face to them, DejaVu Sans between, and puts the
-// Hangul face behind the application's own font. Without the dialog font's
+// Hangul face behind the application's own face. Without the dialog font's
 // files the faces become DejaVu Sans. Once, after the QGuiApplication is
 // made, before any window (UI thread).
 DialogFontSetup InstallFontSubstitutes(const QString& dialogFontFolder = QString::fromLatin1(kDialogFontFolder));

@@ -35,36 +35,6 @@ void ElidingLabel::paintEvent(QPaintEvent* event)
                           shown.text, foregroundRole());
 }
 
-void ElidingPushButton::paintEvent(QPaintEvent* event)
-{
-    const ShownText shown = Refresh();
-    if (!shown.reflowed) {
-        QPushButton::paintEvent(event);
-        return;
-    }
-    PaintButton(QStyle::CE_PushButton, shown.text);
-}
-
-void ElidingCheckBox::paintEvent(QPaintEvent* event)
-{
-    const ShownText shown = Refresh();
-    if (!shown.reflowed) {
-        QCheckBox::paintEvent(event);
-        return;
-    }
-    PaintButton(QStyle::CE_CheckBox, shown.text);
-}
-
-void ElidingRadioButton::paintEvent(QPaintEvent* event)
-{
-    const ShownText shown = Refresh();
-    if (!shown.reflowed) {
-        QRadioButton::paintEvent(event);
-        return;
-    }
-    PaintButton(QStyle::CE_RadioButton, shown.text);
-}
-
 void ElidingGroupBox::paintEvent(QPaintEvent* event)
 {
     const ShownText shown = Refresh();

@@ -47,7 +47,7 @@ protected:
     ShownText Refresh()
     {
         const ShownText shown = Shown();
-        toolTip.Update(*this, shown, WholeText());
+        elisionTip.Update(*this, shown, WholeText());
         return shown;
     }
 
@@ -58,18 +58,8 @@ protected:
         return Base::event(event);
     }
 
-    // A button as Qt draws it, with text in place of its own.
-    void PaintButton(QStyle::ControlElement element, const QString& text)
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        this->initStyleOption(&option);
-        option.text = text;
-        painter.drawControl(element, option);
-    }
-
 private:
-    ElisionToolTip toolTip;
+    ElisionToolTip elisionTip;
 };
 
 class ElidingLabel final : public ElidingWidget<QLabel> {
@@ -82,35 +72,35 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class ElidingPushButton final : public ElidingWidget<QPushButton> {
+// A push button, check box or radio button, drawn as the style draws
+// element.
+template <typename Button, QStyle::ControlElement element>
+class ElidingButton final : public ElidingWidget<Button> {
 public:
-    using ElidingWidget::ElidingWidget;
+    using ElidingWidget<Button>::ElidingWidget;
 
 protected:
     ShownText Shown() const override { return ShownButtonText(*this); }
-    QString WholeText() const override { return text(); }
-    void paintEvent(QPaintEvent* event) override;
+    QString WholeText() const override { return this->text(); }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        const ShownText shown = this->Refresh();
+        if (!shown.reflowed) {
+            Button::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        option.text = shown.text;
+        painter.drawControl(element, option);
+    }
 };
 
-class ElidingCheckBox final : public ElidingWidget<QCheckBox> {
-public:
-    using ElidingWidget::ElidingWidget;
-
-protected:
-    ShownText Shown() const override { return ShownButtonText(*this); }
-    QString WholeText() const override { return text(); }
-    void paintEvent(QPaintEvent* event) override;
-};
-
-class ElidingRadioButton final : public ElidingWidget<QRadioButton> {
-public:
-    using ElidingWidget::ElidingWidget;
-
-protected:
-    ShownText Shown() const override { return ShownButtonText(*this); }
-    QString WholeText() const override { return text(); }
-    void paintEvent(QPaintEvent* event) override;
-};
+using ElidingPushButton = ElidingButton<QPushButton, QStyle::CE_PushButton>;
+using ElidingCheckBox = ElidingButton<QCheckBox, QStyle::CE_CheckBox>;
+using ElidingRadioButton = ElidingButton<QRadioButton, QStyle::CE_RadioButton>;
 
 class ElidingGroupBox final : public ElidingWidget<QGroupBox> {
 public:

@@ -16,22 +16,27 @@ namespace {
 // kMinimumTextStretch leaves the font alone.
 void Fit(QWidget& widget, const std::function<bool(const QFont&)>& fits)
 {
-    QFont font = widget.font();
+    const std::optional<QFont> narrowed = NarrowedToFit(widget.font(), fits);
+    if (narrowed && *narrowed != widget.font())
+        widget.setFont(*narrowed);
+}
+
+}  // namespace
+
+std::optional<QFont> NarrowedToFit(QFont font, const std::function<bool(const QFont&)>& fits)
+{
     if (fits(font))
-        return;
+        return font;
     // The regular face by name, so the narrowing is the same whether or not
     // a condensed face of the family is installed.
     font.setStyleName(QFontInfo(font).styleName());
     for (int stretch = 99; stretch >= kMinimumTextStretch; --stretch) {
         font.setStretch(stretch);
-        if (fits(font)) {
-            widget.setFont(font);
-            return;
-        }
+        if (fits(font))
+            return font;
     }
+    return std::nullopt;
 }
-
-}  // namespace
 
 void FitTexts(QWidget& window)
 {

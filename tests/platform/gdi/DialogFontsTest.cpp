@@ -7,7 +7,11 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -56,6 +60,26 @@ TEST(DialogFonts, DesignFacesBecomeTahomaWithTheTemplatesLineHeight)
     QFont dejaVu(QStringLiteral("DejaVu Sans"));
     dejaVu.setPixelSize(11);
     EXPECT_LT(regular.horizontalAdvance(text), QFontMetrics(dejaVu).horizontalAdvance(text) * 92 / 100);
+}
+
+TEST(DialogFonts, TheDesktopFaceKeepsItsLettersWithHangulBehindIt)
+{
+    const QFont application = QGuiApplication::font();
+    const QString desktop = QFontInfo(application).family();
+    EXPECT_NE(desktop, QStringLiteral("LexiSaebomR"));
+    EXPECT_EQ(Lowered(application.families()), Lowered({desktop, QStringLiteral("LexiSaebomR")}));
+    // Latin and Cyrillic in the desktop's face, Hangul behind it.
+    QTextLayout layout(QString::fromUtf8("Ctrl+O Яркость 알림"), application);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        faces << run.rawFont().familyName().toLower();
+    QStringList expected{desktop.toLower(), QStringLiteral("lexisaebomr")};
+    faces.sort();
+    expected.sort();
+    EXPECT_EQ(faces, expected);
 }
 
 TEST(DialogFonts, WithoutTheMetricFaceTheFacesBecomeDejaVuSans)
