@@ -20,7 +20,7 @@
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
 #include "platform/UiThread.h"
-#include "platform/gdi/DialogFonts.h"
+#include "platform/widgets/gdi/DialogFonts.h"
 #include "playback/CVideoPlayerPane.h"
 #include "playback/ChannelPane.h"
 #include "playback/VlcFunctionExecutor.h"

@@ -1,6 +1,6 @@
 // The viewer's entry point.
 
-#include "ui/CKestrovViewerApp.h"
+#include "ui/mainwindow/CKestrovViewerApp.h"
 
 int main(int argc, char** argv)
 {

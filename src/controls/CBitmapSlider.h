@@ -4,7 +4,7 @@
 // position at once and a drag follows the mouse.
 
 #include "controls/ImageSource.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,7 +1,7 @@
 #include "controls/CButtonStyle.h"
 
 #include "controls/ControlSupport.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QMouseEvent>
 #include <QPainter>

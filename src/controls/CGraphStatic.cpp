@@ -1,7 +1,7 @@
 #include "controls/CGraphStatic.h"
 
 #include "controls/ControlSupport.h"
-#include "platform/gdi/GdiDraw.h"
+#include "platform/widgets/gdi/GdiDraw.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // paint handler only copies it, so a redraw never flickers.
 
 #include "controls/GraphGeometry.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QBrush>
 #include <QImage>

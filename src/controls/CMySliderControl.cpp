@@ -1,6 +1,6 @@
 #include "controls/CMySliderControl.h"
 
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // A static picture whose pixels of one colour are not drawn, so the parent
 // shows through them.
 
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QImage>
 #include <QWidget>

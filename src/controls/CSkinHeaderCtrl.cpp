@@ -1,9 +1,9 @@
 #include "controls/CSkinHeaderCtrl.h"
 
 #include "controls/MemoryDC.h"
-#include "platform/gdi/GdiCompat.h"
-#include "platform/gdi/GdiDraw.h"
 #include "platform/widgets/FitTexts.h"
+#include "platform/widgets/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiDraw.h"
 
 #include <QHelpEvent>
 #include <QPainter>

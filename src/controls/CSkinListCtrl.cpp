@@ -4,7 +4,7 @@
 #include "controls/CSkinVerticleScrollbar.h"
 #include "controls/ControlSupport.h"
 #include "core/Numbers.h"
-#include "platform/gdi/GdiDraw.h"
+#include "platform/widgets/gdi/GdiDraw.h"
 
 #include <QMouseEvent>
 #include <QPainter>

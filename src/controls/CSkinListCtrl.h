@@ -6,7 +6,7 @@
 
 #include "controls/ImageSource.h"
 #include "controls/ScrollBarRules.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QPointer>
 #include <QStringList>

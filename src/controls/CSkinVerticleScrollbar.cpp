@@ -3,7 +3,7 @@
 #include "controls/CSkinListCtrl.h"
 #include "controls/ControlSupport.h"
 #include "controls/MemoryDC.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "controls/GraphGeometry.h"
 
 #include "core/Numbers.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <algorithm>
 #include <cmath>

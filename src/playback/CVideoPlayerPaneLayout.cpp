@@ -6,7 +6,7 @@
 
 #include "hub/ApplicationHub.h"
 #include "platform/UiThread.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "playback/ChannelLogo.h"
 
 #include "platform/UiThread.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "controls/ImageSource.h"
 #include "core/Numbers.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 
 #include "controls/CGraphStatic.h"
 #include "platform/ThreadSanitizerQt.h"
-#include "platform/gdi/DialogFonts.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/DialogFonts.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QApplication>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "controls/CMyBitmapButton.h"
 #include "controls/CMySliderControl.h"
 #include "controls/CPicture.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 #include "support/gui/Screenshot.h"
 
 #include <QPainter>

@@ -32,28 +32,25 @@ struct Layer {
 const std::vector<Layer>& Layers()
 {
     const std::set<std::string> platform{"platform"};
-    const std::set<std::string> widgets{"platform", "platform/gdi", "platform/widgets"};
     const std::set<std::string> core{"platform", "core"};
     static const std::vector<Layer> layers{
         {"platform", {}, true},
         {"platform/dbus", platform, true},
-        {"platform/gdi", platform},
-        {"platform/widgets", {"platform", "platform/gdi"}},
+        {"platform/widgets", platform},
         {"core", platform, true},
         {"core/resources", core, false, true},
         {"recordings", core, true},
         {"hub", {"platform", "core", "recordings"}, true},
-        {"controls", {"platform", "platform/gdi", "platform/widgets", "core", "core/resources"}},
-        {"playback",
-         {"platform", "platform/gdi", "platform/widgets", "core", "core/resources", "recordings", "hub", "controls"}},
+        {"controls", {"platform", "platform/widgets", "core", "core/resources"}},
+        {"playback", {"platform", "platform/widgets", "core", "core/resources", "recordings", "hub", "controls"}},
         {"settings", core, true},
-        {"settings/dialogs", {"platform", "platform/dbus", "platform/gdi", "platform/widgets", "core", "settings"}},
+        {"settings/dialogs", {"platform", "platform/dbus", "platform/widgets", "core", "settings"}},
         {"ui",
-         {"platform", "platform/dbus", "platform/gdi", "platform/widgets", "core", "core/resources", "recordings",
-          "hub", "controls", "playback", "settings", "settings/dialogs"}},
+         {"platform", "platform/dbus", "platform/widgets", "core", "core/resources", "recordings", "hub", "controls",
+          "playback", "settings", "settings/dialogs"}},
         {"app",
-         {"platform", "platform/dbus", "platform/gdi", "platform/widgets", "core", "core/resources", "recordings",
-          "hub", "controls", "playback", "settings", "settings/dialogs", "ui"}},
+         {"platform", "platform/dbus", "platform/widgets", "core", "core/resources", "recordings", "hub", "controls",
+          "playback", "settings", "settings/dialogs", "ui"}},
     };
     return layers;
 }

@@ -8,7 +8,7 @@
 #include "controls/SkinSupport.h"
 #include "core/Common.h"
 #include "hub/HubCodes.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 #include "playback/ChannelLogo.h"
 #include "support/ChannelFixtures.h"
 #include "support/ChildWatch.h"

@@ -12,7 +12,7 @@
 #include "controls/SkinSupport.h"
 #include "core/resources/ResourceManager.h"
 #include "hub/HubCodes.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 #include "support/EventLoop.h"
 #include "support/gui/KeyRecorder.h"
 #include "support/gui/Screenshot.h"

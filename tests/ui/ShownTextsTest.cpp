@@ -5,8 +5,8 @@
 
 #include "core/StringTable.h"
 #include "platform/DialogTemplate.h"
-#include "platform/gdi/GdiCompat.h"
-#include "ui/MenuResource.h"
+#include "platform/widgets/gdi/GdiCompat.h"
+#include "ui/mainwindow/MenuResource.h"
 
 #include <QApplication>
 #include <QDirIterator>

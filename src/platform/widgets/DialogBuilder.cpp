@@ -1,7 +1,7 @@
 #include "platform/widgets/DialogBuilder.h"
 
-#include "platform/gdi/GdiCompat.h"
 #include "platform/widgets/ElidingWidgets.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "platform/widgets/FitTexts.h"
-#include "platform/gdi/GdiCompat.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

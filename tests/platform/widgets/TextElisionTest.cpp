@@ -1,6 +1,6 @@
 #include "platform/widgets/TextElision.h"
-#include "platform/gdi/GdiCompat.h"
 #include "platform/widgets/ElidingWidgets.h"
+#include "platform/widgets/gdi/GdiCompat.h"
 #include "support/gui/Screenshot.h"
 
 #include <QAbstractItemView>

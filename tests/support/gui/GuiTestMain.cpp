@@ -6,7 +6,7 @@
 #include "platform/BrowserEngine.h"
 #include "platform/ThreadSanitizerQt.h"
 #include "platform/UiThread.h"
-#include "platform/gdi/DialogFonts.h"
+#include "platform/widgets/gdi/DialogFonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
