@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <utility>
 
 namespace {
 
@@ -25,17 +26,12 @@ constexpr int kImagesMissingCaption = 6003;
 
 }  // namespace
 
-AppServices AppServices::ForProgram()
-{
-    return {&CKestrovViewerApp::CanReadPng, [] { return MainWindowServices::ForProgram(); }};
-}
-
 bool CKestrovViewerApp::CanReadPng()
 {
     return QImageReader::supportedImageFormats().contains("png");
 }
 
-int CKestrovViewerApp::Run(int argc, char** argv)
+int CKestrovViewerApp::Run(int argc, char** argv, AppServices services)
 {
     // The map's browser: shared OpenGL contexts, and no sandbox for root.
     platform::PrepareBrowserEngine();
@@ -48,7 +44,7 @@ int CKestrovViewerApp::Run(int argc, char** argv)
     QtMessageBoxNotifier notifier;
     UserNotifier::Install(&notifier);
 
-    const int exitCode = InitInstance(AppServices::ForProgram());
+    const int exitCode = InitInstance(std::move(services));
 
     UiThread::Close();
     UserNotifier::Install(nullptr);

@@ -11,16 +11,14 @@ struct AppServices {
     std::function<bool()> startupChecks;
     // The main window's services; called only once the checks passed.
     std::function<MainWindowServices()> makeWindowServices;
-
-    static AppServices ForProgram();
 };
 
 class CKestrovViewerApp {
 public:
     // The Qt application (its own options such as -platform; other arguments
     // are ignored), the C numeric locale, the UI thread, the font faces and
-    // the message boxes; then InitInstance. The exit code.
-    int Run(int argc, char** argv);
+    // the message boxes; then InitInstance with services. The exit code.
+    int Run(int argc, char** argv, AppServices services);
 
     // The start-up checks, then the main window run modally: 0 after a
     // close, 1 when a check or the libvlc binding failed (the user was told).

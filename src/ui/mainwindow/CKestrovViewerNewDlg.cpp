@@ -190,11 +190,12 @@ void CKestrovViewerNewDlg::InitSkinBitmaps()
 void CKestrovViewerNewDlg::CreatePanes()
 {
     const PaneFactory& factory = services.paneFactory;
-    playerPane = factory.makePlayer(*this);
+    const PaneContext context{this, *this, Hub(), Images(), [this](const GpsFix& fix) { OnMapPositionChange(fix); }};
+    playerPane = factory.makePlayer(context);
     playerPane->Widget()->show();
-    mapPane = factory.makeMap(*this);
+    mapPane = factory.makeMap(context);
     mapPane->SetShown(true);
-    listPane = factory.makeList(*this);
+    listPane = factory.makeList(context);
     listPane->show();
 }
 

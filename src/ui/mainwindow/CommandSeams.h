@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs the main window's commands run: the cut dialog, the report's
-// printer and the settings session. The program's run the real ones; tests
-// answer in their place.
+// printer and the settings session. The program's run the real ones
+// (src/app/ProgramCommandDialogs.h); tests answer in their place.
 
 #include "core/OptionRecord.h"
 #include "ui/dialogs/PrintReportData.h"
@@ -12,9 +12,6 @@
 #include <memory>
 #include <optional>
 
-class ApplicationHub;
-class CardFormatter;
-class Drives;
 class QWidget;
 class RecordingEntry;
 
@@ -38,24 +35,4 @@ public:
     // changed or not. stopPlayback runs before a card format.
     virtual OptionRecord RunSettingsSession(QWidget* owner, const OptionRecord& options,
                                             std::function<void()> stopPlayback) = 0;
-};
-
-// The program's: CSaveVideoDialog, CPrintControl and SettingsSession.
-class ProgramCommandDialogs : public CommandDialogs {
-public:
-    using FormatterMaker = std::function<std::shared_ptr<CardFormatter>()>;
-
-    // drives and makeFormatter are the settings dialog's; an empty maker
-    // gives the program's formatter over drives.
-    ProgramCommandDialogs(ApplicationHub& hub, std::shared_ptr<const Drives> drives, FormatterMaker makeFormatter);
-
-    std::optional<CutChoice> RunCutDialog(QWidget* owner, std::shared_ptr<const RecordingEntry> entry) override;
-    bool PrintReport(QWidget* owner, const PrintReportData& record) override;
-    OptionRecord RunSettingsSession(QWidget* owner, const OptionRecord& options,
-                                    std::function<void()> stopPlayback) override;
-
-private:
-    ApplicationHub& hub;
-    std::shared_ptr<const Drives> drives;
-    FormatterMaker makeFormatter;
 };

@@ -4,6 +4,7 @@
 // recordings. Each case runs in a process of its own: the program's
 // singletons are released once, for good.
 
+#include "app/ProgramWiring.h"
 #include "ui/mainwindow/MainWindowFixtures.h"
 
 #include "controls/CButtonStyle.h"
@@ -87,9 +88,9 @@ protected:
     // The program's window, run up to the start-up load of the card.
     void Start()
     {
-        MainWindowServices services = MainWindowServices::ForProgram();
-        services.paneFactory.makeMap = [this](CKestrovViewerNewDlg& owner) -> IMapSlot* {
-            map = new FakeMap(&owner, owner.Hub(), "map", journal, probe);
+        MainWindowServices services = ProgramWiring::WindowServices();
+        services.paneFactory.makeMap = [this](const PaneContext& pane) -> IMapSlot* {
+            map = new FakeMap(pane.parent, pane.hub, "map", journal, probe);
             return map;
         };
         services.startupDriveChooser = [this](QWidget*) { return std::optional<QString>(card); };

@@ -128,22 +128,22 @@ MainWindowServices MainWindowTest::Services()
     services.hub = hub.get();
     services.images = &ImageSource::Resources();
     services.notifier = &notifier;
-    services.paneFactory.makePlayer = [this](CKestrovViewerNewDlg& owner) -> IPlayerCommands* {
-        player = new FakePlayer(&owner, owner.Hub(), "player", journal, probe);
+    services.paneFactory.makePlayer = [this](const PaneContext& pane) -> IPlayerCommands* {
+        player = new FakePlayer(pane.parent, pane.hub, "player", journal, probe);
         if (onPlayerMade)
             onPlayerMade(*player);
         return player;
     };
-    services.paneFactory.makeMap = [this](CKestrovViewerNewDlg& owner) -> IMapSlot* {
-        map = new FakeMap(&owner, owner.Hub(), "map", journal, probe);
+    services.paneFactory.makeMap = [this](const PaneContext& pane) -> IMapSlot* {
+        map = new FakeMap(pane.parent, pane.hub, "map", journal, probe);
         if (onMapMade)
             onMapMade(*map);
         return map;
     };
-    services.paneFactory.makeList = [this](CKestrovViewerNewDlg& owner) -> QWidget* {
+    services.paneFactory.makeList = [this](const PaneContext& pane) -> QWidget* {
         if (realList)
-            return listPane = new VideoListControl(&owner, owner.Hub(), owner.Images());
-        list = new FakeList(&owner, owner.Hub(), "list", journal, probe);
+            return listPane = new VideoListControl(pane.parent, pane.hub, pane.images);
+        list = new FakeList(pane.parent, pane.hub, "list", journal, probe);
         return listPane = list;
     };
     services.startupDriveChooser = [this](QWidget*) {

@@ -2,6 +2,7 @@
 // listener, the loads and the start-up, against fake panes, its own hub and
 // the real skin.
 
+#include "app/ProgramWiring.h"
 #include "ui/mainwindow/MainWindowFixtures.h"
 
 #include "controls/CButtonStyle.h"
@@ -538,7 +539,7 @@ TEST_F(MainWindowTest, CancelledPickerPausesOnceAndKeepsThePlaylist)
 TEST_F(MainWindowTest, OpenedFolderAndFileGiveOneSortedNumberedPlaylistAndTheNextOpenStartsThere)
 {
     WriteOptions("[OPTION]\r\nUSE_LOG=TRUE\r\n");
-    const RecordingLoader program = MainWindowServices::ProgramRecordingLoader();
+    const RecordingLoader program = ProgramWiring::Loader();
     loader = [&](const LoaderCall& call) { return program(call.folders, call.files); };
     Open();
     const QString cards = work.Path() + QStringLiteral("/cards");
@@ -588,7 +589,7 @@ class BadInput : public MainWindowTest {
 protected:
     BadInput()
     {
-        const RecordingLoader program = MainWindowServices::ProgramRecordingLoader();
+        const RecordingLoader program = ProgramWiring::Loader();
         loader = [program](const LoaderCall& call) { return program(call.folders, call.files); };
     }
 
@@ -733,7 +734,7 @@ protected:
 TEST_F(Startup, MissingLibvlcShowsItsTextOnceAndEndsWithOne)
 {
     adjust = [](MainWindowServices& services) {
-        services.paneFactory.makePlayer = [](CKestrovViewerNewDlg&) -> IPlayerCommands* {
+        services.paneFactory.makePlayer = [](const PaneContext&) -> IPlayerCommands* {
             throw VlcLoadError(VlcFunctionExecutor::kLibraryMissingText);
         };
     };

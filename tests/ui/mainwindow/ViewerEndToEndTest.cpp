@@ -5,6 +5,7 @@
 // recording notifier, and the close ending the run. One case per process:
 // the program's singletons go once.
 
+#include "app/ProgramWiring.h"
 #include "ui/mainwindow/MainWindowFixtures.h"
 
 #include "controls/CButtonStyle.h"
@@ -183,7 +184,7 @@ protected:
         ProgramOverrides overrides;
         overrides.driveSources = drives.Sources();
         overrides.makeFormatter = [this] { return formatter; };
-        return {&CKestrovViewerApp::CanReadPng, [overrides] { return MainWindowServices::ForProgram(overrides); }};
+        return ProgramWiring::Application(overrides);
     }
 
     static bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = kPlayLimit)

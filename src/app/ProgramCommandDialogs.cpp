@@ -1,4 +1,4 @@
-#include "ui/mainwindow/CommandSeams.h"
+#include "app/ProgramCommandDialogs.h"
 
 #include "platform/dbus/MakeCardFormatter.h"
 #include "settings/dialogs/SettingsServices.h"
