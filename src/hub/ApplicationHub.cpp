@@ -273,6 +273,30 @@ std::shared_ptr<RecordingEntry> ApplicationHub::GetCurrentVideoFile()
     return current < videoFiles.size() ? videoFiles[current] : nullptr;
 }
 
+std::optional<EntryFacts> ApplicationHub::CurrentEntryAt(float position)
+{
+    std::lock_guard lock(fileLock);
+    const std::shared_ptr<RecordingEntry> entry = GetCurrentVideoFile();
+    return entry ? std::optional<EntryFacts>(EntryAt(*entry, position)) : std::nullopt;
+}
+
+EntryFacts ApplicationHub::EntryAt(const RecordingEntry& entry, float position)
+{
+    std::lock_guard lock(fileLock);
+    const float seconds = entry.PlaySeconds(position);
+    return {entry.path,
+            entry.fileName,
+            entry.GetDateText(),
+            entry.GetTimeText(),
+            entry.duration,
+            entry.durationSpan,
+            entry.totalFrames,
+            entry.videoStreamCount,
+            seconds,
+            entry.GetMotionSampleAt(seconds),
+            entry.GetGpsFixAt(seconds)};
+}
+
 void ApplicationHub::ClearVideoFiles()
 {
     Entries old;

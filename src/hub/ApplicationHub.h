@@ -8,8 +8,10 @@
 #include "platform/Locks.h"
 #include "recordings/RecordingEntry.h"
 
+#include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -20,6 +22,24 @@
 #include <vector>
 
 class IListener;
+
+// What a listener reads of a recording, copied under the playlist's lock:
+// the hub's worker writes an entry's metadata while other threads read it.
+struct EntryFacts {
+    QString path;
+    QString fileName;
+    QString dateText;
+    QString timeText;
+    int duration = 0;  // seconds
+    std::int64_t durationSpan = 0;
+    int totalFrames = 0;
+    int videoStreamCount = 0;
+    // At the position asked for: the play time, the G-sensor sample and the
+    // GPS fix there (none without samples or fixes).
+    float seconds = 0;
+    std::optional<MotionSample> sample;
+    std::optional<GpsFix> fix;
+};
 
 class ApplicationHub {
 public:
@@ -85,6 +105,11 @@ public:
     bool LoadVideoMetadata(const std::shared_ptr<RecordingEntry>& entry);
     bool GetPreviousIndex(int& index);
     bool GetNextIndex(int& index);
+    // The one read of an entry's fields from outside the worker: the current
+    // entry's facts at a play position (none without a current entry), or
+    // those of an entry in hand (the cut dialog's).
+    std::optional<EntryFacts> CurrentEntryAt(float position);
+    EntryFacts EntryAt(const RecordingEntry& entry, float position);
 
     // Sets the current index when index, taken as unsigned, is below the
     // count; returns whether it did.

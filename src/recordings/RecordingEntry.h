@@ -51,6 +51,10 @@ public:
     // The fix of the whole second of play time, clamped to the first and
     // last fix; empty without fixes.
     std::optional<GpsFix> GetGpsFixAt(double seconds) const;
+    // The play time a position (0 to 1) stands for, in seconds: duration ×
+    // position in single precision, as the player computes it (10 s at 0.7
+    // is 7, not 6.99...).
+    float PlaySeconds(float position) const { return float(duration) * position; }
 
     OleDateTime startTime;
     QString path;

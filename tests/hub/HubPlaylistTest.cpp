@@ -129,6 +129,35 @@ TEST(Playlist, EmptyOrClearedListHasNoCurrentEntry)
     EXPECT_EQ(hub.GetCurrentVideoFile(), nullptr);
 }
 
+TEST(Playlist, TheCurrentEntrysFactsAtAPositionAreACopy)
+{
+    EntryFactory factory;
+    ApplicationHub hub{NoLoader()};
+    EXPECT_FALSE(hub.CurrentEntryAt(0.5f)) << "no current entry";
+    hub.SetVideoFiles(factory.MakeTypes({1, 2}));
+    ASSERT_TRUE(hub.SetCurrentIndex(1));
+    const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
+    entry->duration = 10;
+    entry->videoStreamCount = 2;
+    for (int second = 0; second < 10; ++second) {
+        entry->motionTimes.push_back(second);
+        entry->motionSamples.push_back({0, 0, 0, double(second), 0, 0});
+        entry->gpsFixes.push_back({37.0 + second, 127.0, 10.0 * second, 0, true});
+    }
+    // 10 s at 0.7 is 7 s in single precision, as the player counts.
+    const std::optional<EntryFacts> facts = hub.CurrentEntryAt(0.7f);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->path, entry->path);
+    EXPECT_EQ(facts->videoStreamCount, 2);
+    EXPECT_EQ(facts->seconds, 7.0f);
+    ASSERT_TRUE(facts->sample && facts->fix);
+    EXPECT_EQ(facts->sample->x, 7.0);
+    EXPECT_EQ(facts->fix->latitude, 44.0);
+    entry->duration = 20;
+    EXPECT_EQ(facts->duration, 10) << "a copy";
+    EXPECT_EQ(hub.EntryAt(*entry, 0.5f).seconds, 10.0f);
+}
+
 std::vector<RecordingEntry*> Order(ApplicationHub& hub)
 {
     std::vector<RecordingEntry*> order;

@@ -27,15 +27,11 @@ CPrintControl::CPrintControl(ApplicationHub& hub) : hub(hub), clock([] { return 
 
 bool CPrintControl::Print(QWidget* parent)
 {
-    int streamCount = 0;
-    {
-        std::lock_guard lock(hub.fileLock);
-        const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
-        if (!entry) {
-            return false;
-        }
-        streamCount = entry->videoStreamCount;
+    const std::optional<EntryFacts> entry = hub.CurrentEntryAt(hub.GetPosition());
+    if (!entry) {
+        return false;
     }
+    const int streamCount = entry->videoStreamCount;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString());
     QPrintDialog dialog(&printer, parent);

@@ -132,10 +132,10 @@ void CSaveVideoDialog::showEvent(QShowEvent* event)
 bool CSaveVideoDialog::OnInitDialog()
 {
     if (recording) {
-        std::lock_guard lock(hub.fileLock);
-        sourcePath = recording->path;
-        sourceFileName = recording->fileName;
-        duration = std::max(recording->duration, 0);
+        const EntryFacts facts = hub.EntryAt(*recording, 0);
+        sourcePath = facts.path;
+        sourceFileName = facts.fileName;
+        duration = std::max(facts.duration, 0);
     }
     InitVideoPanel();
     InitSliders();

@@ -87,11 +87,7 @@ void CKestrovViewerNewDlg::OnBnClickedVideoRecordBtn()
     if (entry) {
         if (const std::optional<CutChoice> choice = services.commandDialogs->RunCutDialog(this, entry)) {
             const QString destination = Paths::Join(choice->outputFolder, choice->outputFileName);
-            QString source;
-            {
-                std::lock_guard lock(Hub().fileLock);
-                source = entry->path;
-            }
+            const QString source = Hub().EntryAt(*entry, 0).path;
             bool cut = false;
             {
                 WaitCursor wait;
@@ -133,25 +129,11 @@ void CKestrovViewerNewDlg::BuildPrintReport(PrintReportData& record)
 {
     ui::AssertUiThread();
     record = PrintReportData();
-    const std::shared_ptr<RecordingEntry> entry = Hub().GetCurrentVideoFile();
+    // What the report needs of the entry, a copy: no lock is held while the
+    // snapshots are waited for.
+    const std::optional<EntryFacts> entry = Hub().CurrentEntryAt(Hub().GetPosition());
     if (!entry)
         return;
-    // What the report needs of the entry, copied; the lock is not held while
-    // the snapshots are waited for.
-    int videoStreamCount = 0;
-    QString dateText;
-    QString timeText;
-    std::optional<GpsFix> fix;
-    std::optional<MotionSample> sample;
-    {
-        std::lock_guard lock(Hub().fileLock);
-        const double seconds = double(Hub().GetPosition()) * entry->duration;
-        videoStreamCount = entry->videoStreamCount;
-        dateText = entry->GetDateText();
-        timeText = entry->GetTimeText();
-        fix = entry->GetGpsFixAt(seconds);
-        sample = entry->GetMotionSampleAt(seconds);
-    }
 
     // A folder of this print's own (0700), gone with its files at the end:
     // a name in the shared temporary folder could be planted beforehand.
@@ -159,14 +141,14 @@ void CKestrovViewerNewDlg::BuildPrintReport(PrintReportData& record)
     if (folder.isValid()) {
         const QString path = MakeTempSnapshotPath(folder.path());
         playerPane->TakeSnapshot(path, QString());
-        LoadSnapshotImages(record, path, videoStreamCount);
+        LoadSnapshotImages(record, path, entry->videoStreamCount);
     }
     record.mapImage = CaptureMapImage();
 
-    const ReportLines lines = MakeReportLines(fix, sample, dateText, timeText);
-    if (sample) {
+    const ReportLines lines = MakeReportLines(entry->fix, entry->sample, entry->dateText, entry->timeText);
+    if (entry->sample) {
         if (IGyroscopePane* gyroscope = playerPane->GyroscopePane())
-            gyroscope->SetSensorValueLabels(*sample);
+            gyroscope->SetSensorValueLabels(*entry->sample);
     }
     record.SetGSensorText(lines.gSensor);
     record.SetDateTimeText(lines.dateTime);

@@ -193,14 +193,15 @@ void GPSMapControl::update(int code, const MessageParam* payload)
     case VIDEO_FRAME_POSITION_CHANGED: {
         // No hub lock is held past the lookup: the hand-off waits for the UI
         // thread, which may itself wait for the playlist.
-        const std::optional<GpsFix> fix = GpsFixAtPosition(hub, payload->position);
-        if (!fix)
+        const std::optional<EntryFacts> facts = hub.CurrentEntryAt(payload->position);
+        if (!facts || !facts->fix)
             break;
+        const GpsFix& fix = *facts->fix;
         const bool connected = online;
         UiThread::Invoke([this, &fix, connected] {
             if (connected && services.positionChange)
-                services.positionChange(*fix);
-            ShowFixInLabels(*fix);
+                services.positionChange(fix);
+            ShowFixInLabels(fix);
         });
         break;
     }

@@ -124,8 +124,8 @@ void GyroscopeGraphControl::update(int code, const MessageParam* payload)
         }
         break;
     case VIDEO_FRAME_POSITION_CHANGED:
-        if (const std::optional<MotionSample> sample = MotionSampleAtPosition(hub, payload->position))
-            UiThread::Invoke([this, &sample] { SetSensorValueLabels(*sample); });
+        if (const std::optional<EntryFacts> facts = hub.CurrentEntryAt(payload->position); facts && facts->sample)
+            UiThread::Invoke([this, &facts] { SetSensorValueLabels(*facts->sample); });
         break;
     default: break;
     }
