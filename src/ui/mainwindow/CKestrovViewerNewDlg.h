@@ -66,7 +66,8 @@ public:
     void ShowToolbarButtons(bool show);
     // Capture, cut and print: their enabled or disabled icons and state.
     void EnableCaptureButtons(bool enable);
-    // Posts the options' seek step (code 15).
+    // Posts the options' seek step
+    // (VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED).
     void PostSeekStep();
 
     // Any thread; a consistent copy.
@@ -85,9 +86,11 @@ public:
     void OnBnClickedOpenVideoBtn();
     void OnDropFiles(const QStringList& paths);
     void OpenVideoFiles(const QStringList& folders, const QStringList& files);
-    // Parks the entries and posts 0, 1, 10 (index 0), 11, 16 as one kept
-    // batch; while an earlier batch's 0 is still queued, only replaces the
-    // parked entries, which that batch then hands over.
+    // Parks the entries and posts SET_VIDEO_FILES, VIDEO_FILES_OPENED,
+    // SET_CURRENT_VIDEO_INDEX (index 0), SET_CURRENT_VIDEO_MEDIA and
+    // NEW_VIDEO_PLAY as one kept batch; while an earlier batch's
+    // SET_VIDEO_FILES is still queued, only replaces the parked entries,
+    // which that batch then hands over.
     void SetPendingVideoFiles(ApplicationHub::Entries entries);
 
     // The close: ends the modal run, stops the hub, writes the options,
@@ -96,7 +99,8 @@ public:
 
     // The toolbar's commands. Each that opens a dialog or takes a picture
     // pauses first; none resumes.
-    // A snapshot of both channels into the capture folder (code 21).
+    // A snapshot of both channels into the capture folder
+    // (CAPTURE_VIDEO_SNAPSHOT).
     void OnBnClickedVideoCaptureBtn();
     // The cut dialog, then the cut, on this thread under the wait cursor.
     void OnBnClickedVideoRecordBtn();
@@ -192,8 +196,8 @@ private:
     bool outerSizeFitted = false;
     bool closed = false;
 
-    // A load's entries until the hub takes them over (code 0), and whether a
-    // posted load batch still waits for its 0.
+    // A load's entries until the hub takes them over (SET_VIDEO_FILES), and
+    // whether a posted load batch still waits for its SET_VIDEO_FILES.
     ApplicationHub::Entries pendingVideoFiles;
     bool batchQueued = false;
     platform::Lock pendingLock{"pendingLock", 2, platform::InvokeRule::Forbidden};

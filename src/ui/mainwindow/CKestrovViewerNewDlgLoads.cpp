@@ -69,7 +69,8 @@ void CKestrovViewerNewDlg::HandOverParkedEntries()
 {
     std::lock_guard lock(pendingLock);
     batchQueued = false;
-    // A 0 whose entries a newer batch took over leaves the playlist alone.
+    // A SET_VIDEO_FILES whose entries a newer batch took over leaves the
+    // playlist alone.
     if (pendingVideoFiles.empty())
         return;
     Hub().SetVideoFiles(std::move(pendingVideoFiles));

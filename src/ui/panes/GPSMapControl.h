@@ -106,7 +106,8 @@ private:
     void CreatePlaceholder();
     void LayOut();
     void ShowView(View view);
-    // Messages 1 and 4: the browser as it is, or the no-Internet picture.
+    // VIDEO_FILES_OPENED and VIDEO_STOP: the browser as it is, or the
+    // no-Internet picture.
     void ApplyConnection(bool connected);
     void ShowFixInLabels(const GpsFix& fix);
     QLabel* Label(Control id) const;

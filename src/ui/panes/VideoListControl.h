@@ -44,8 +44,9 @@ public:
     // Detaches first; the entries are the hub's, only the references go.
     ~VideoListControl() override;
 
-    // Hub worker: codes 1, 2, 4, 8, 9, 16 and 22. It takes what it needs of
-    // the hub, then one UI-thread task does the rest.
+    // Hub worker: VIDEO_FILES_OPENED, VIDEO_PLAY, VIDEO_STOP, VIDEO_PREVIOUS,
+    // VIDEO_NEXT, NEW_VIDEO_PLAY and VIDEO_FILE_NOT_FOUND. It takes what it
+    // needs of the hub, then one UI-thread task does the rest.
     using QWidget::update;
     void update(int code, const MessageParam* payload) override;
 
