@@ -7,14 +7,16 @@
 // The payload. A sender sets the member its code uses; every number starts
 // at 0 so a receiver never reads an unset value.
 struct MessageParam {
-    float position = 0;      // 14, 17: fraction 0 to 1 of the duration
-    int index = 0;           // 10: playlist index
-    float rate = 0;          // 18
-    float brightness = 0;    // 19
-    int volume = 0;          // 20: 0 to 100
-    int seekStep = 0;        // 15: seconds
-    QString snapshotPath;    // 21
-    QString snapshotFolder;  // 21
+    // VIDEO_FRAME_POSITION_CHANGED, CHANGE_VIDEO_FRAME_POSITION: fraction 0
+    // to 1 of the duration.
+    float position = 0;
+    int index = 0;           // SET_CURRENT_VIDEO_INDEX: playlist index
+    float rate = 0;          // CHANGE_VIDEO_SPEED
+    float brightness = 0;    // CHANGE_VIDEO_BRIGHTNESS
+    int volume = 0;          // CHANGE_VIDEO_VOLUME: 0 to 100
+    int seekStep = 0;        // VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED: seconds
+    QString snapshotPath;    // CAPTURE_VIDEO_SNAPSHOT
+    QString snapshotFolder;  // CAPTURE_VIDEO_SNAPSHOT
 
     QString GetSnapshotPath() const { return snapshotPath; }
     QString GetSnapshotFolder() const { return snapshotFolder; }
