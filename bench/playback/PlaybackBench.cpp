@@ -1,13 +1,14 @@
 // One bench case per process, printed as key=value on one line.
 //
-//   playback_bench one|two <recording> [WxH [adjust]]
+//   playback_bench one|two <recording> [WxH|-] [adjust] [swscale=N]
 //     The player set-up alone, its surface 960x540: the milliseconds from
 //     play to the first frame and from process start to it, the CPU of the
 //     whole process over a window of play, and with "two" the rear's first
 //     frame of its own track. WxH is the sink's target size (- or none: the
 //     offer libvlc makes), to compare the frame sizes one could ask for;
 //     "adjust" switches libvlc's adjust filter on at brightness 1.0, as the
-//     panes do at every start of playback.
+//     panes once did at every start of playback; swscale=N gives libvlc that
+//     scaler (--swscale-mode) in place of the viewer's.
 //   playback_bench panes <recording>
 //     Both channel panes, 960x540 each, driven through a hub harness as the
 //     viewer drives them: from posting the load to the front's first frame
@@ -47,7 +48,9 @@ constexpr int kWarmUpMs = 2000;
 constexpr int kWindowMs = 10000;
 
 struct Channel {
-    Channel(VlcFunctionExecutor& vlc, const std::string& file, bool rear, QSize target) : vlc(vlc), surface(sink)
+    Channel(VlcFunctionExecutor& vlc, const std::string& file, bool rear, QSize target,
+            const std::vector<std::string>& arguments)
+        : vlc(vlc), surface(sink)
     {
         surface.resize(960, 540);
         surface.show();
@@ -55,6 +58,7 @@ struct Channel {
         VlcPlayerSetup setup;
         setup.vflip = setup.hflip = false;
         setup.sink = &sink;
+        setup.moreArguments = arguments;
         setup.events = {{vlc::MediaPlayerPlaying, &Channel::OnPlaying, this}};
         handles = SetUpVlcPlayer(vlc, setup);
         libvlc_media_t* media = vlc.Functions().libvlc_media_new_path(handles.instance(), file.c_str());
@@ -213,8 +217,9 @@ int main(int argc, char** argv)
     const bool raw = mode == "one" || mode == "two";
     const bool known = ((raw || mode == "panes" || mode == "fresh") && argc >= 3) || (mode == "after" && argc >= 4);
     if (!known) {
-        std::fprintf(stderr, "usage: playback_bench one|two <recording> [WxH] | panes <recording> |"
-                             " after <two-camera> <one-camera> | fresh <one-camera>\n");
+        std::fprintf(stderr,
+                     "usage: playback_bench one|two <recording> [WxH|- [adjust] [swscale=N]] | panes <recording> |"
+                     " after <two-camera> <one-camera> | fresh <one-camera>\n");
         return 2;
     }
     VlcFunctionExecutor* vlc = nullptr;
@@ -236,12 +241,20 @@ int main(int argc, char** argv)
     const bool two = mode == "two";
     const std::string file = argv[2];
     const QSize target = argc > 3 ? ParseSize(argv[3]) : QSize();
-    const bool adjust = argc > 4 && std::string(argv[4]) == "adjust";
+    bool adjust = false;
+    std::vector<std::string> arguments;
+    for (int i = 4; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "adjust")
+            adjust = true;
+        else if (word.rfind("swscale=", 0) == 0)
+            arguments.push_back("--swscale-mode=" + word.substr(8));
+    }
 
-    Channel front(*vlc, file, false, target);
+    Channel front(*vlc, file, false, target, arguments);
     std::unique_ptr<Channel> rear;
     if (two) {
-        rear = std::make_unique<Channel>(*vlc, file, true, target);
+        rear = std::make_unique<Channel>(*vlc, file, true, target, arguments);
         rear->SelectRearTrackWhenPlaying();
     }
     if (!front.handles.ready() || (rear && !rear->handles.ready())) {

@@ -53,7 +53,8 @@ VlcPlayerHandles SetUpVlcPlayer(VlcFunctionExecutor& vlc, const VlcPlayerSetup& 
 {
     const VlcFunctionTable& f = vlc.Functions();
 
-    const std::vector<std::string> arguments = MakeInstanceArguments(setup.vflip, setup.hflip, setup.programFolder);
+    std::vector<std::string> arguments = MakeInstanceArguments(setup.vflip, setup.hflip, setup.programFolder);
+    arguments.insert(arguments.end(), setup.moreArguments.begin(), setup.moreArguments.end());
     std::array<const char*, kArgumentSlots> argv{};
     const std::size_t count = std::min(arguments.size(), argv.size());
     for (std::size_t i = 0; i < count; ++i)

@@ -25,6 +25,9 @@ struct VlcPlayerSetup {
     VideoFrameSink* sink = nullptr;
     std::vector<VlcEventHandler> events;  // attached in this order
     std::string programFolder = GetModuleDirectory();
+    // After the viewer's own, in the slots left: libvlc takes the last of an
+    // option given twice (benchmarks compare libvlc's options so).
+    std::vector<std::string> moreArguments;
 };
 
 // The instance and player of one set-up. Releases the player, then the
