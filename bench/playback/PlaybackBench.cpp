@@ -1,6 +1,6 @@
 // One bench case per process, printed as key=value on one line.
 //
-//   playback_bench one|two <recording> [WxH|-] [adjust] [swscale=N]
+//   playback_bench one|two <recording> [WxH|-] [adjust] [swscale=N] [--libvlc-option...]
 //     The player set-up alone, its surface 960x540: the milliseconds from
 //     play to the first frame and from process start to it, the CPU of the
 //     whole process over a window of play, and with "two" the rear's first
@@ -8,7 +8,8 @@
 //     offer libvlc makes), to compare the frame sizes one could ask for;
 //     "adjust" switches libvlc's adjust filter on at brightness 1.0, as the
 //     panes once did at every start of playback; swscale=N gives libvlc that
-//     scaler (--swscale-mode) in place of the viewer's.
+//     scaler (--swscale-mode) in place of the viewer's, and any --option goes
+//     to libvlc as it is. Besides the CPU, the process's VmRSS at the end.
 //   playback_bench panes <recording>
 //     Both channel panes, 960x540 each, driven through a hub harness as the
 //     viewer drives them: from posting the load to the front's first frame
@@ -61,7 +62,7 @@ struct Channel {
         setup.moreArguments = arguments;
         setup.events = {{vlc::MediaPlayerPlaying, &Channel::OnPlaying, this}};
         handles = SetUpVlcPlayer(vlc, setup);
-        libvlc_media_t* media = vlc.Functions().libvlc_media_new_path(handles.instance(), file.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), file);
         vlc.libvlc_media_player_set_media(handles.player(), media);
         vlc.Functions().libvlc_media_release(media);
         if (rear)
@@ -217,9 +218,9 @@ int main(int argc, char** argv)
     const bool raw = mode == "one" || mode == "two";
     const bool known = ((raw || mode == "panes" || mode == "fresh") && argc >= 3) || (mode == "after" && argc >= 4);
     if (!known) {
-        std::fprintf(stderr,
-                     "usage: playback_bench one|two <recording> [WxH|- [adjust] [swscale=N]] | panes <recording> |"
-                     " after <two-camera> <one-camera> | fresh <one-camera>\n");
+        std::fprintf(stderr, "usage: playback_bench one|two <recording> [WxH|- [adjust] [swscale=N] [--option]] |"
+                             " panes <recording> |"
+                             " after <two-camera> <one-camera> | fresh <one-camera>\n");
         return 2;
     }
     VlcFunctionExecutor* vlc = nullptr;
@@ -249,6 +250,8 @@ int main(int argc, char** argv)
             adjust = true;
         else if (word.rfind("swscale=", 0) == 0)
             arguments.push_back("--swscale-mode=" + word.substr(8));
+        else if (word.rfind("--", 0) == 0)
+            arguments.push_back(word);
     }
 
     Channel front(*vlc, file, false, target, arguments);
@@ -279,7 +282,8 @@ int main(int argc, char** argv)
     RunEventLoop(std::max(0, kWarmUpMs - static_cast<int>(Milliseconds(Clock::now() - front.played))));
     const double cpu = CpuOverWindow();
 
-    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f", firstFrame, processFirstFrame, cpu);
+    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f rss_mib=%.0f", firstFrame,
+                processFirstFrame, cpu, ResidentMebibytes());
     if (rear) {
         const auto rearFrame = rear->sink.FirstFrameTime();
         std::printf(" rear_track_frame_ms=%.1f", rearFrame ? Milliseconds(*rearFrame - rear->played) : -1.0);

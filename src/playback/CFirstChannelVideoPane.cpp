@@ -6,6 +6,7 @@
 #include "hub/ApplicationHub.h"
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
+#include "platform/HeapTrim.h"
 #include "platform/UiThread.h"
 #include "platform/UserNotifier.h"
 #include "playback/ChannelLogo.h"
@@ -108,6 +109,8 @@ void CFirstChannelVideoPane::SetCurrentVideoMedia()
     // The old player's late end events find the token gone.
     endToken = false;
     handles.reset();
+    // Its decoders are gone: what they held goes back to the system.
+    platform::ReturnFreeHeap();
     clock.SetPlaying(false);
     clock.Forget();
     ClearRestLocked();
@@ -119,7 +122,7 @@ void CFirstChannelVideoPane::SetCurrentVideoMedia()
     std::string utf8;
     if (ConvertToUtf8Path(utf8, entry->path)) {
         const VlcFunctionTable& f = vlc.Functions();
-        libvlc_media_t* media = f.libvlc_media_new_path(handles.instance(), utf8.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), utf8);
         vlc.libvlc_media_player_set_media(handles.player(), media);
         if (media)
             f.libvlc_media_release(media);

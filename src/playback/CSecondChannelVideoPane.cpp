@@ -4,6 +4,7 @@
 #include "hub/ApplicationHub.h"
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
+#include "platform/HeapTrim.h"
 #include "platform/UiThread.h"
 #include "playback/PlaybackClock.h"
 #include "playback/VideoSurface.h"
@@ -186,7 +187,7 @@ void CSecondChannelVideoPane::LoadLocked(const QString& path)
     std::string utf8;
     if (ConvertToUtf8Path(utf8, path)) {
         const VlcFunctionTable& f = vlc.Functions();
-        libvlc_media_t* media = f.libvlc_media_new_path(handles.instance(), utf8.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), utf8);
         if (media) {
             // The option's name alone, as the recorder's viewer always gave it.
             f.libvlc_media_add_option(media, "brightness");
@@ -216,6 +217,8 @@ void CSecondChannelVideoPane::StopRear()
     rearActive = false;
     ClearRestLocked();
     sink.Hold();
+    // Its decoders are gone: what they held goes back to the system.
+    platform::ReturnFreeHeap();
 }
 
 void CSecondChannelVideoPane::StopPlayer()
@@ -323,7 +326,9 @@ void CSecondChannelVideoPane::SelectTrack(std::uint64_t generation)
     if (refused)
         Log(QStringLiteral("Track Not Selected"), QStringLiteral("OnMediaPlayerPlaying"));
     trackSelected = true;
-    UpdateViewLocked();
+    // Out of view it rests once the track's first picture has shown.
+    if (!InView())
+        QueueViewUpdate();
 }
 
 void CSecondChannelVideoPane::ApplyBrightness(std::uint64_t generation)

@@ -201,29 +201,31 @@ bool ChannelPane::TakeSnapshot(const QString& path)
     std::string utf8;
     if (!ConvertToUtf8Path(utf8, path))
         return false;
-    {
-        std::lock_guard lock(playerLock);
-        if (!handles.ready())
-            return false;
-        // libvlc takes the snapshot from the next picture its output shows:
-        // at rest the picture is an old one, or there is none, so the one due
-        // now comes first, and back to rest after; paused, an output made
-        // since (a resize) may show nothing more, so the picture is sought.
-        const bool rested = resting;
-        const bool dropped = droppedTrack >= 0;
-        if (rested)
-            WakeLocked();
-        else if (PausedLocked())
-            ShowPausedPictureLocked();
-        vlc.libvlc_video_take_snapshot(handles.player(), utf8);
-        if (dropped)
-            DropVideoTrackLocked();
-        else if (rested)
-            PauseToRestLocked();
-    }
-    // libvlc has written the file when the call returns.
+    const std::filesystem::path file(utf8);
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(utf8), error);
+    std::lock_guard lock(playerLock);
+    if (!handles.ready())
+        return false;
+    // libvlc takes the snapshot from the next picture its output shows (and
+    // has written the file when the call returns). At rest the picture is an
+    // old one, or there is none: the one due now comes first, and back to
+    // rest after.
+    const bool rested = resting;
+    const bool dropped = droppedTrack >= 0;
+    if (rested)
+        WakeLocked();
+    vlc.libvlc_video_take_snapshot(handles.player(), utf8);
+    // Paused, an output made since a resize may show nothing more: the
+    // picture is sought, and taken again.
+    if (!std::filesystem::exists(file, error) && PausedLocked()) {
+        ShowPausedPictureLocked();
+        vlc.libvlc_video_take_snapshot(handles.player(), utf8);
+    }
+    if (dropped)
+        DropVideoTrackLocked();
+    else if (rested)
+        PauseToRestLocked();
+    return std::filesystem::exists(file, error);
 }
 
 void ChannelPane::SetUpPlayer(bool vflip, bool hflip, std::vector<VlcEventHandler> events)

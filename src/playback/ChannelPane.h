@@ -11,8 +11,9 @@
 // now). Meanwhile the surface scales the last frame.
 //
 // In view or not: the player pane hides a channel by view mode
-// (setVisible). A channel out of view neither converts nor paints; how it
-// stops decoding and comes back into step is each pane's own (UpdateView).
+// (setVisible). A channel out of view rests: it decodes, converts and paints
+// nothing until it wakes back in view, in step with the front's clock; how
+// it rests is each pane's own (UpdateView).
 //
 // Threads: update runs on the hub's worker and keeps libvlc calls, file
 // checks and hub reads there; the window work of one update goes to the UI
@@ -123,9 +124,8 @@ protected:
     // is still filling its buffers, and a track chosen again then leaves the
     // player stalled), and once a second at most.
     void ReopenForPaintedSizeLocked();
-    // The video track off, or back on: the player decodes and converts no
-    // video meanwhile. Under playerLock.
-    // Resting: the video track dropped (the front), or paused (the rear).
+    // To rest, under playerLock: the video track dropped (the front; no
+    // video decoded or converted meanwhile), or paused (the rear).
     void DropVideoTrackLocked();
     void PauseToRestLocked();
     // Out of rest, at the picture due by the clock; the player keeps its

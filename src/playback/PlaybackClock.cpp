@@ -60,23 +60,26 @@ void PlaybackClock::IgnoreReportsFor(std::chrono::milliseconds span)
     ignoreUntil = NowLocked() + span;
 }
 
+void PlaybackClock::AnchorLocked()
+{
+    const Clock::time_point now = NowLocked();
+    reported = AtLocked(now);
+    reportedAt = now;
+}
+
 void PlaybackClock::SetPlaying(bool value)
 {
     std::lock_guard lock(mutex);
     // Anchored where it stands, so a pause holds the time it was reached at
     // and a start carries on from there.
-    const Clock::time_point now = NowLocked();
-    reported = AtLocked(now);
-    reportedAt = now;
+    AnchorLocked();
     playing = value;
 }
 
 void PlaybackClock::SetRate(float value)
 {
     std::lock_guard lock(mutex);
-    const Clock::time_point now = NowLocked();
-    reported = AtLocked(now);
-    reportedAt = now;
+    AnchorLocked();
     rate = value;
 }
 

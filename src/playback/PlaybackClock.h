@@ -45,6 +45,8 @@ private:
     // The time at `at`, carried forward: the caller holds the mutex.
     std::optional<double> AtLocked(Clock::time_point at) const;
     Clock::time_point NowLocked() const;
+    // The time carried forward up to now becomes the reading.
+    void AnchorLocked();
 
     mutable std::mutex mutex;
     std::optional<double> reported;  // milliseconds at `reportedAt`

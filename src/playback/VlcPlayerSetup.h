@@ -55,3 +55,7 @@ private:
 
 // Empty (ready() false) when libvlc gives no instance or no player.
 VlcPlayerHandles SetUpVlcPlayer(VlcFunctionExecutor& vlc, const VlcPlayerSetup& setup);
+
+// A media for a file (native bytes) with the decoding options both channels
+// play with; null when libvlc refuses it. The caller releases it.
+libvlc_media_t* NewMedia(VlcFunctionExecutor& vlc, libvlc_instance_t* instance, const std::string& path);

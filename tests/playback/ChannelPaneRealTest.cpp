@@ -114,6 +114,23 @@ protected:
             timeoutMs);
     }
 
+    // Fixture A playing in both channels, then paused.
+    static void PlayAndPause(channeltest::ChannelPanes& p)
+    {
+        p.harness.Load({Recording('A')});
+        ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
+        ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
+        p.harness.Post(VIDEO_PAUSE);
+        ASSERT_TRUE(p.harness.Drain());
+    }
+
+    // A recording whose rear has chosen its track and shows it.
+    static void PlayBoth(channeltest::ChannelPanes& p, char name)
+    {
+        p.harness.Load({Recording(name)});
+        ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    }
+
     static QImage Latest(VideoFrameSink& sink)
     {
         const VideoFrameSink::Latest latest = sink.LatestFrame();
@@ -228,11 +245,7 @@ TEST_F(RealChannels, FramesComeAtThePaintedSizeAndAreShownAsTheyCome)
 {
     channeltest::ChannelPanes& p = Make({500, 300});
     p.Make();
-    p.harness.Load({Recording('A')});
-    ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
-    ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
-    p.harness.Post(VIDEO_PAUSE);
-    ASSERT_TRUE(p.harness.Drain());
+    ASSERT_NO_FATAL_FAILURE(PlayAndPause(p));
     QTest::qWait(300);
     struct Expected {
         ChannelPane* pane;
@@ -328,8 +341,7 @@ TEST_F(RealChannels, AChannelOutOfViewComesBackInStep)
 {
     channeltest::ChannelPanes& p = Make();
     p.Make();
-    p.harness.Load({Recording('S')});
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
     const auto apart = [&] {
         return std::abs(FramesApart(FrameCode(Latest(p.front->Sink())), FrameCode(Latest(p.rear->Sink()))));
     };
@@ -398,8 +410,7 @@ TEST_F(RealChannels, BrightnessShowsAndTheNeutralOneRunsNoFilter)
             if (Black(frame))
                 ++blackFrames;
         });
-    p.harness.Load({Recording('S')});
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
     // The darkest band: dark grey (64) as encoded, lighter when brightened.
     const auto darkest = [&](ChannelPane& pane) {
         const QImage frame = Latest(pane.Sink());
@@ -436,8 +447,7 @@ TEST_F(RealChannels, AFrameRepaintsItsSurfaceAlone)
 {
     channeltest::ChannelPanes& p = Make();
     p.Make();
-    p.harness.Load({Recording('S')});
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
     QTest::qWait(500);
     class Counter : public QObject {
     public:
@@ -582,11 +592,7 @@ TEST_F(RealChannels, SnapshotsOfBothCameras)
     QTemporaryDir folder;
     channeltest::ChannelPanes& p = Make({160, 90});
     p.Make();
-    p.harness.Load({Recording('A')});
-    ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
-    ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
-    p.harness.Post(VIDEO_PAUSE);
-    ASSERT_TRUE(p.harness.Drain());
+    ASSERT_NO_FATAL_FAILURE(PlayAndPause(p));
     ASSERT_TRUE(WaitUntil([&] { return vlc->libvlc_media_player_is_playing(p.front->CurrentPlayer()) == 0; }, 2000));
     p.harness.Post(CAPTURE_VIDEO_SNAPSHOT, channeltest::Snapshot(folder.path() + "/x.png", QString()));
     ASSERT_TRUE(p.harness.Drain());
@@ -606,8 +612,7 @@ TEST_F(RealChannels, SnapshotsOfBothCameras)
     EXPECT_EQ(p.notifier.Count(), 0u) << "no folder, no box";
     EXPECT_EQ(Latest(p.front->Sink()).size(), QSize(160, 90));
 
-    p.harness.Load({Recording('S')});
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
     for (ChannelPane* hidden : {static_cast<ChannelPane*>(p.rear.get()), static_cast<ChannelPane*>(p.front.get())}) {
         SCOPED_TRACE(hidden == p.front.get() ? "front out of view" : "rear out of view");
         if (hidden == p.front.get()) {

@@ -481,7 +481,8 @@ TEST_F(FrontUpdate, MediaChangeReplacesThePlayerInOrder)
     for (int event : {268, 260, 261, 265, 258, 266, 267})
         expected << QString("libvlc_event_attach\t%1").arg(event);
     expected << "libvlc_video_set_aspect_ratio\t16:9"
-             << "libvlc_media_new_path\t" + entries[1]->path << "libvlc_media_player_set_media"
+             << "libvlc_media_new_path\t" + entries[1]->path << "libvlc_media_add_option\t:avcodec-threads=2"
+             << "libvlc_media_player_set_media"
              << "libvlc_media_release"
              << "libvlc_audio_set_volume\t50"
              << "libvlc_media_player_set_rate\t1.00";
@@ -734,12 +735,13 @@ TEST_F(RearUpdate, LoadsATwoCameraRecordingOnly)
     const ApplicationHub::Entries two = LoadFiles({"two.avi"});
     fake.ClearJournal();
     PostAndDrain(VIDEO_METADATA_CREATED);
-    EXPECT_EQ(fake.Journal(), (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_new_path\t" + two[0]->path,
-                                           "libvlc_media_add_option\tbrightness", "libvlc_media_add_option\t:no-audio",
-                                           "libvlc_media_player_set_media", "libvlc_media_release",
-                                           "libvlc_audio_set_volume\t0", "libvlc_media_player_play"}));
+    EXPECT_EQ(fake.Journal(),
+              (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_new_path\t" + two[0]->path,
+                           "libvlc_media_add_option\t:avcodec-threads=2", "libvlc_media_add_option\tbrightness",
+                           "libvlc_media_add_option\t:no-audio", "libvlc_media_player_set_media",
+                           "libvlc_media_release", "libvlc_audio_set_volume\t0", "libvlc_media_player_play"}));
     EXPECT_TRUE(panes.rear->RearActive());
-    EXPECT_EQ(fake.MediaOptions(Rear()), (QStringList{"brightness", ":no-audio"}));
+    EXPECT_EQ(fake.MediaOptions(Rear()), (QStringList{":avcodec-threads=2", "brightness", ":no-audio"}));
 
     LoadFiles({"one.avi"}, 1);
     fake.ClearJournal();
