@@ -205,7 +205,12 @@ void CSecondChannelVideoPane::LoadLocked(const QString& path)
 
 void CSecondChannelVideoPane::PlayVideo()
 {
-    TogglePlay();
+    // The front, told first, has toggled and set the clock so: its player's
+    // state lags the calls, and the rear's may be mid-wake.
+    if (clock.Playing())
+        vlc.libvlc_media_player_play(handles.player());
+    else
+        vlc.libvlc_media_player_set_pause(handles.player());
 }
 
 void CSecondChannelVideoPane::StopRear()
@@ -368,14 +373,10 @@ void CSecondChannelVideoPane::UpdateViewLocked()
         return;
     }
     if (Resting()) {
-        if (clock.Playing()) {
-            // A seek shows the picture it lands on: then it plays on.
-            SeekToClockLocked();
-            vlc.libvlc_media_player_play(handles.player());
-            ClearRestLocked();
-        } else {
+        if (clock.Playing())
+            WakeToPlayLocked();
+        else
             WakeLocked();
-        }
         return;
     }
     ReopenForPaintedSizeLocked();

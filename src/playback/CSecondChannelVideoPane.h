@@ -11,11 +11,10 @@
 // well, so the rear never shows the front camera's picture.
 //
 // Out of view (view mode 1) it pauses, so it decodes nothing (libvlc only
-// shows its paused picture again now and then), and a play or a seek
+// shows the paused picture again now and then), and a play or a seek
 // meanwhile leaves it alone. Back in view it seeks to the front's
 // PlaybackClock, and plays when the front does; a snapshot meanwhile brings
-// its picture to the clock's time first. (Its video track stays: a track
-// chosen again while paused runs on past the time sought.)
+// its picture to the clock's time first.
 
 #include "playback/ChannelPane.h"
 
@@ -51,7 +50,7 @@ public:
     void update(int code, const MessageParam* payload) override;
     // Loads the current entry's file, muted (worker).
     void SetCurrentVideoMedia();
-    // Play when not playing, else pause (worker).
+    // Play or pause as the front has just been told to (worker).
     void PlayVideo();
     // The rear snapshot of a two-camera recording (any thread; no box).
     void CaptureSnapshot(const QString& path);

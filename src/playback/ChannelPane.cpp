@@ -121,8 +121,10 @@ void ChannelPane::DropVideoTrackLocked()
 
 void ChannelPane::PauseToRestLocked()
 {
+    // Its video track stays: one chosen again while paused plays on past the
+    // time sought and then shows nothing more. libvlc shows the paused
+    // picture again a dozen times a second, the one cost left.
     PauseIfPlaying();
-    droppedTrack = -1;
     resting = true;
 }
 
@@ -137,6 +139,14 @@ void ChannelPane::WakeLocked()
     }
     if (PausedLocked())
         ShowPausedPictureLocked();
+}
+
+void ChannelPane::WakeToPlayLocked()
+{
+    resting = false;
+    // A seek shows the picture it lands on; from there it plays.
+    SeekToClockLocked();
+    vlc.libvlc_media_player_play(handles.player());
 }
 
 void ChannelPane::ShowPausedPictureLocked()
@@ -162,6 +172,8 @@ void ChannelPane::TrackBackBeforePauseLocked()
         return;
     const std::uint64_t shown = sink.DisplayedCount();
     vlc.Functions().libvlc_video_set_track(handles.player(), std::exchange(droppedTrack, -1));
+    // At the picture due now, which the pause then keeps.
+    SeekToClockLocked();
     WaitForPicture(shown);
 }
 
@@ -223,8 +235,7 @@ bool ChannelPane::TakeSnapshot(const QString& path)
     }
     if (dropped)
         DropVideoTrackLocked();
-    else if (rested)
-        PauseToRestLocked();
+    resting = rested;
     return std::filesystem::exists(file, error);
 }
 

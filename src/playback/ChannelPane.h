@@ -124,13 +124,16 @@ protected:
     // is still filling its buffers, and a track chosen again then leaves the
     // player stalled), and once a second at most.
     void ReopenForPaintedSizeLocked();
-    // To rest, under playerLock: the video track dropped (the front; no
-    // video decoded or converted meanwhile), or paused (the rear).
+    // To rest, under playerLock: the video track dropped (the front, which
+    // plays on; no video decoded or converted meanwhile), or paused (the
+    // rear).
     void DropVideoTrackLocked();
     void PauseToRestLocked();
     // Out of rest, at the picture due by the clock; the player keeps its
     // play state. When it stays paused, this waits until that picture shows.
     void WakeLocked();
+    // Out of a paused rest at the clock's time, and playing.
+    void WakeToPlayLocked();
     // Paused: the picture due by the clock shown, waited for.
     void ShowPausedPictureLocked();
     // Before a pause: a video track dropped at rest comes back first, and
@@ -203,7 +206,7 @@ protected:
     // When the player was last given a new output; under playerLock.
     std::chrono::steady_clock::time_point lastReopen;
     // Written under playerLock: resting, and the video track dropped for it
-    // (-1: none, the player paused instead).
+    // (-1: none).
     std::atomic<bool> resting{false};
     int droppedTrack = -1;
 

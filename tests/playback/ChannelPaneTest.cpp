@@ -792,8 +792,7 @@ TEST_F(RearUpdate, TogglesWhileActiveAndStaysSilent)
     PostAndDrain(CHANGE_VIDEO_VOLUME, With(&MessageParam::volume, 90));
     PostAndDrain(CHANGE_VIDEO_BRIGHTNESS, With(&MessageParam::brightness, 0.5f));
     EXPECT_EQ(fake.JournalOf(Rear()),
-              (QStringList{"libvlc_media_player_is_playing", "libvlc_media_player_set_pause\t1",
-                           "libvlc_media_player_is_playing", "libvlc_media_player_play",
+              (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_player_play",
                            "libvlc_video_set_adjust_float\t2\t0.50", "libvlc_video_set_adjust_int\t0\t1"}));
     EXPECT_EQ(fake.Volume(Rear()), 0);
 }
