@@ -401,6 +401,8 @@ void CFirstChannelVideoPane::OnMediaPlayerPositionChanged(const libvlc_event_t* 
 {
     const float position = event->u.media_player_position_changed.new_position;
     Pane(data)->clock.ReportPosition(position);
+    if (SeekingUnderLock())
+        return;
     if (position >= 1.0f) {
         Pane(data)->ReachEndOfFile();
         return;

@@ -160,7 +160,9 @@ void ChannelPane::ShowPausedPictureLocked()
     } else {
         // No reading (none comes while paused): where the player is.
         const VlcFunctionTable& f = vlc.Functions();
-        f.libvlc_media_player_set_position(handles.player(), f.libvlc_media_player_get_position(handles.player()));
+        SeekLocked([&] {
+            f.libvlc_media_player_set_position(handles.player(), f.libvlc_media_player_get_position(handles.player()));
+        });
     }
     if (WaitForPicture(shown))
         WaitForPicture(sink.DisplayedCount());
@@ -177,6 +179,24 @@ void ChannelPane::TrackBackBeforePauseLocked()
     WaitForPicture(shown);
 }
 
+namespace {
+
+thread_local bool seekingUnderLock = false;
+
+}  // namespace
+
+bool ChannelPane::SeekingUnderLock()
+{
+    return seekingUnderLock;
+}
+
+void ChannelPane::SeekLocked(const std::function<void()>& seek)
+{
+    seekingUnderLock = true;
+    seek();
+    seekingUnderLock = false;
+}
+
 void ChannelPane::SeekToClockLocked()
 {
     const std::optional<std::int64_t> now = clock.Now();
@@ -184,7 +204,7 @@ void ChannelPane::SeekToClockLocked()
         return;
     if (keepsClock)
         clock.IgnoreReportsFor(kPictureWait);
-    vlc.Functions().libvlc_media_player_set_time(handles.player(), *now);
+    SeekLocked([&] { vlc.Functions().libvlc_media_player_set_time(handles.player(), *now); });
 }
 
 bool ChannelPane::PlayingLocked()

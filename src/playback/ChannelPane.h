@@ -71,6 +71,11 @@ public:
     // Out of view and at rest: nothing decoded for it (the front drops its
     // video track, the rear pauses) until it comes back in step.
     bool Resting() const { return resting; }
+    // libvlc reports a seek's position at once, on the seeking thread: true
+    // there while a pane seeks under its playerLock, where nothing may be
+    // posted (the hub's locks rank before it). The next report, a moment
+    // later, is posted as usual.
+    static bool SeekingUnderLock();
 
     QWidget* Widget() override { return this; }
     using QWidget::update;
@@ -147,6 +152,8 @@ protected:
         resting = false;
         droppedTrack = -1;
     }
+    // A seek under playerLock (see SeekingUnderLock).
+    void SeekLocked(const std::function<void()>& seek);
     // Seeks the player to where the playback clock says it is now; nothing
     // without a reading. The front's own seek makes libvlc report times
     // short of it while it fills its buffers again: the clock goes on
