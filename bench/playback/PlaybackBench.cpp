@@ -1,13 +1,15 @@
 // One bench case per process, printed as key=value on one line.
 //
-//   playback_bench one|two <recording> [WxH [adjust]]
+//   playback_bench one|two <recording> [WxH|-] [adjust] [swscale=N] [--libvlc-option...]
 //     The player set-up alone, its surface 960x540: the milliseconds from
 //     play to the first frame and from process start to it, the CPU of the
 //     whole process over a window of play, and with "two" the rear's first
 //     frame of its own track. WxH is the sink's target size (- or none: the
 //     offer libvlc makes), to compare the frame sizes one could ask for;
 //     "adjust" switches libvlc's adjust filter on at brightness 1.0, as the
-//     panes do at every start of playback.
+//     panes once did at every start of playback; swscale=N gives libvlc that
+//     scaler (--swscale-mode) in place of the viewer's, and any --option goes
+//     to libvlc as it is. Besides the CPU, the process's VmRSS at the end.
 //   playback_bench panes <recording>
 //     Both channel panes, 960x540 each, driven through a hub harness as the
 //     viewer drives them: from posting the load to the front's first frame
@@ -47,7 +49,9 @@ constexpr int kWarmUpMs = 2000;
 constexpr int kWindowMs = 10000;
 
 struct Channel {
-    Channel(VlcFunctionExecutor& vlc, const std::string& file, bool rear, QSize target) : vlc(vlc), surface(sink)
+    Channel(VlcFunctionExecutor& vlc, const std::string& file, bool rear, QSize target,
+            const std::vector<std::string>& arguments)
+        : vlc(vlc), surface(sink)
     {
         surface.resize(960, 540);
         surface.show();
@@ -55,9 +59,10 @@ struct Channel {
         VlcPlayerSetup setup;
         setup.vflip = setup.hflip = false;
         setup.sink = &sink;
+        setup.moreArguments = arguments;
         setup.events = {{vlc::MediaPlayerPlaying, &Channel::OnPlaying, this}};
         handles = SetUpVlcPlayer(vlc, setup);
-        libvlc_media_t* media = vlc.Functions().libvlc_media_new_path(handles.instance(), file.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), file);
         vlc.libvlc_media_player_set_media(handles.player(), media);
         vlc.Functions().libvlc_media_release(media);
         if (rear)
@@ -213,7 +218,8 @@ int main(int argc, char** argv)
     const bool raw = mode == "one" || mode == "two";
     const bool known = ((raw || mode == "panes" || mode == "fresh") && argc >= 3) || (mode == "after" && argc >= 4);
     if (!known) {
-        std::fprintf(stderr, "usage: playback_bench one|two <recording> [WxH] | panes <recording> |"
+        std::fprintf(stderr, "usage: playback_bench one|two <recording> [WxH|- [adjust] [swscale=N] [--option]] |"
+                             " panes <recording> |"
                              " after <two-camera> <one-camera> | fresh <one-camera>\n");
         return 2;
     }
@@ -236,12 +242,22 @@ int main(int argc, char** argv)
     const bool two = mode == "two";
     const std::string file = argv[2];
     const QSize target = argc > 3 ? ParseSize(argv[3]) : QSize();
-    const bool adjust = argc > 4 && std::string(argv[4]) == "adjust";
+    bool adjust = false;
+    std::vector<std::string> arguments;
+    for (int i = 4; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "adjust")
+            adjust = true;
+        else if (word.rfind("swscale=", 0) == 0)
+            arguments.push_back("--swscale-mode=" + word.substr(8));
+        else if (word.rfind("--", 0) == 0)
+            arguments.push_back(word);
+    }
 
-    Channel front(*vlc, file, false, target);
+    Channel front(*vlc, file, false, target, arguments);
     std::unique_ptr<Channel> rear;
     if (two) {
-        rear = std::make_unique<Channel>(*vlc, file, true, target);
+        rear = std::make_unique<Channel>(*vlc, file, true, target, arguments);
         rear->SelectRearTrackWhenPlaying();
     }
     if (!front.handles.ready() || (rear && !rear->handles.ready())) {
@@ -266,7 +282,8 @@ int main(int argc, char** argv)
     RunEventLoop(std::max(0, kWarmUpMs - static_cast<int>(Milliseconds(Clock::now() - front.played))));
     const double cpu = CpuOverWindow();
 
-    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f", firstFrame, processFirstFrame, cpu);
+    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f rss_mib=%.0f", firstFrame,
+                processFirstFrame, cpu, ResidentMebibytes());
     if (rear) {
         const auto rearFrame = rear->sink.FirstFrameTime();
         std::printf(" rear_track_frame_ms=%.1f", rearFrame ? Milliseconds(*rearFrame - rear->played) : -1.0);

@@ -49,8 +49,17 @@ int MakeRecording(const QString& out, int seconds)
     using namespace testsupport;
     QTemporaryDir work(QFileInfo(out).absolutePath() + "/h264-XXXXXX");
     QString error;
-    const H264Options frontOptions{1280, 720, 30, 60, 30, 1000, "testsrc2", {}, {}, 0};
-    const H264Options rearOptions{640, 360, 30, 60, 30, 400, "testsrc", {}, {}, 0};
+    H264Options frontOptions;
+    frontOptions.width = 1280;
+    frontOptions.height = 720;
+    frontOptions.seconds = 60;
+    frontOptions.kilobitsPerSecond = 1000;
+    frontOptions.pattern = "testsrc2";
+    H264Options rearOptions = frontOptions;
+    rearOptions.width = 640;
+    rearOptions.height = 360;
+    rearOptions.kilobitsPerSecond = 400;
+    rearOptions.pattern = "testsrc";
     const auto front = H264Source::Encode(frontOptions, work.path(), &error);
     const auto rear = front ? H264Source::Encode(rearOptions, work.path(), &error) : std::nullopt;
     if (!front || !rear) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QResource>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -154,8 +155,16 @@ bool ResourceFile::Load(const QStringList& folders, const QString& fileName, con
             continue;
         }
         // Checked and registered from the same bytes, so the file cannot
-        // change between the two.
-        QByteArray bytes = file.read(kMaxSize + 1);
+        // change between the two. The file's own size is read (one byte more
+        // tells a file that grew meanwhile): a read of kMaxSize would hold
+        // that much for the program's life.
+        QByteArray bytes = file.read(std::min(file.size(), kMaxSize) + 1);
+        if (bytes.size() > file.size() || bytes.size() > kMaxSize) {
+            reject(candidate, QStringLiteral("changed while it was read"));
+            continue;
+        }
+        // Held for the program's life: no room beyond the bytes.
+        bytes.squeeze();
         if (const QString problem = Check(bytes); !problem.isEmpty()) {
             reject(candidate, problem);
             continue;

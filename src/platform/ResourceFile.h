@@ -24,6 +24,8 @@ public:
 
     bool IsLoaded() const { return !data.isEmpty(); }
     QString Path() const { return path; }
+    // The memory the registered bytes take: the file's size.
+    qsizetype HeldBytes() const { return data.capacity(); }
 
     // Empty when bytes hold a Qt binary resource whose magic, version and
     // every offset of its tree fit inside them; otherwise the reason.

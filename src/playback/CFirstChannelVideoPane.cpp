@@ -6,14 +6,17 @@
 #include "hub/ApplicationHub.h"
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
+#include "platform/HeapTrim.h"
 #include "platform/UiThread.h"
 #include "platform/UserNotifier.h"
 #include "playback/ChannelLogo.h"
+#include "playback/PlaybackClock.h"
 #include "playback/VideoSurface.h"
 #include "recordings/RecordingEntry.h"
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -26,6 +29,9 @@ void Log(const QString& message, const QString& method)
 {
     Logger::GetInstance().Log(message, kClass, method, 3, 3);
 }
+
+// Further than this ahead of its clock, a file plays faster than it should.
+constexpr std::chrono::milliseconds kRunAhead{500};
 
 CFirstChannelVideoPane* Pane(void* data)
 {
@@ -45,7 +51,7 @@ bool IsRegularFile(const QString& path)
 
 CFirstChannelVideoPane::CFirstChannelVideoPane(QWidget* parent, ChannelPaneHost& host, ApplicationHub& hub,
                                                VlcFunctionExecutor& vlc, const ImageSource& images)
-    : ChannelPane(parent, host, hub, vlc), images(images)
+    : ChannelPane(parent, host, hub, vlc, "front-player", true), images(images)
 {
     BuildTemplate(kTemplate, VideoArea, {{LogoArea, [this](QWidget* dialog, const DialogControl&) {
                                               return logo = new ChannelLogo(dialog);
@@ -92,24 +98,31 @@ void CFirstChannelVideoPane::initVideoPlayer()
                     {vlc::MediaPlayerEndReached, &OnMediaPlayerEndReached, this},
                     {vlc::MediaPlayerOpening, &OnMediaPlayerOpening, this},
                     {vlc::MediaPlayerEncounteredError, &OnMediaPlayerEncounteredError, this},
+                    {vlc::MediaPlayerTimeChanged, &OnMediaPlayerTimeChanged, this},
                 });
 }
 
 void CFirstChannelVideoPane::SetCurrentVideoMedia()
 {
     const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
-    sink.SetTargetSize(VisiblePictureSize());
     std::lock_guard lock(playerLock);
     // The old player's late end events find the token gone.
     endToken = false;
     handles.reset();
+    // Its decoders are gone: what they held goes back to the system.
+    platform::ReturnFreeHeap();
+    clock.SetPlaying(false);
+    clock.Forget();
+    ClearRestLocked();
+    keepVideo = false;
+    ForgetFilterLocked();
     initVideoPlayer();
     if (!entry || !handles.ready())
         return;
     std::string utf8;
     if (ConvertToUtf8Path(utf8, entry->path)) {
         const VlcFunctionTable& f = vlc.Functions();
-        libvlc_media_t* media = f.libvlc_media_new_path(handles.instance(), utf8.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), utf8);
         vlc.libvlc_media_player_set_media(handles.player(), media);
         if (media)
             f.libvlc_media_release(media);
@@ -126,7 +139,11 @@ void CFirstChannelVideoPane::SetCurrentVideoMedia()
 void CFirstChannelVideoPane::PlayVideo()
 {
     Log(QStringLiteral("CFirstChannelVideoPane Init"), QStringLiteral("PlayVideo"));
-    TogglePlay();
+    std::lock_guard lock(playerLock);
+    TrackBackBeforePauseLocked();
+    // The clock takes the decision at once (the player's event comes
+    // later): the rear, told next, follows it.
+    clock.SetPlaying(TogglePlay());
 }
 
 void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
@@ -140,9 +157,17 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
         ShowVideoArea();
         PlayVideo();
         break;
-    case VIDEO_PAUSE: PauseIfPlaying(); break;
+    case VIDEO_PAUSE: {
+        std::lock_guard lock(playerLock);
+        TrackBackBeforePauseLocked();
+        PauseIfPlaying();
+        clock.SetPlaying(false);
+        break;
+    }
     case VIDEO_STOP:
         vlc.libvlc_media_player_stop(player);
+        clock.SetPlaying(false);
+        clock.Forget();
         ReportPlaybackError();
         ShowLogoArea();
         break;
@@ -168,15 +193,21 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
         if (!handles.ready())
             ShowLogoArea();
         break;
-    case CHANGE_VIDEO_FRAME_POSITION: vlc.libvlc_media_player_set_position(player, payload->position); break;
+    case CHANGE_VIDEO_FRAME_POSITION:
+        clock.SeekTo(payload->position);
+        vlc.libvlc_media_player_set_position(player, payload->position);
+        break;
     case CHANGE_VIDEO_SPEED:
         rate = payload->rate;
+        clock.SetRate(rate);
         vlc.libvlc_media_player_set_rate(player, rate);
         break;
-    case CHANGE_VIDEO_BRIGHTNESS:
+    case CHANGE_VIDEO_BRIGHTNESS: {
         brightness = payload->brightness;
-        SetBrightness(brightness);
+        std::lock_guard lock(playerLock);
+        SetBrightnessLocked(brightness);
         break;
+    }
     case CHANGE_VIDEO_VOLUME:
         volume = payload->volume;
         vlc.libvlc_audio_set_volume(player, volume);
@@ -277,6 +308,61 @@ void CFirstChannelVideoPane::ShowSnapshotBoxes(const Snapshot& snapshot, const Q
         openFolder(folder);
 }
 
+void CFirstChannelVideoPane::UpdateView()
+{
+    // Whether its sound is heard shows over two looks, a moment apart.
+    SoundCount sound;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        {
+            std::lock_guard lock(playerLock);
+            if (!Initialized() || !handles.ready())
+                return;
+            if (InView()) {
+                // A new output of the painted size, at the picture due now.
+                if (Resting())
+                    WakeLocked();
+                else
+                    ReopenForPaintedSizeLocked();
+                return;
+            }
+            // Dropped only while it plays (a track chosen again while paused
+            // plays on regardless), the next start asks again.
+            if (droppedTrack >= 0 || keepVideo || !PlayingLocked())
+                return;
+            if (SoundPlaysLocked(sound)) {
+                DropVideoTrackLocked();
+                return;
+            }
+        }
+        if (!tasks.Pause(std::chrono::milliseconds(250)))
+            return;
+    }
+}
+
+bool CFirstChannelVideoPane::SoundPlaysLocked(SoundCount& last)
+{
+    const VlcFunctionTable& f = vlc.Functions();
+    libvlc_media_t* media = f.libvlc_media_player_get_media(handles.player());
+    if (!media)
+        return false;
+    libvlc_media_stats_t stats{};
+    const bool counted = f.libvlc_media_get_stats(media, &stats) != 0;
+    f.libvlc_media_release(media);
+    if (!counted)
+        return false;
+    const bool plays = last.played >= 0 && stats.i_played_abuffers > last.played && stats.i_lost_abuffers == last.lost;
+    last = {stats.i_played_abuffers, stats.i_lost_abuffers};
+    return plays;
+}
+
+void CFirstChannelVideoPane::KeepVideo()
+{
+    std::lock_guard lock(playerLock);
+    keepVideo = true;
+    if (Resting())
+        WakeLocked();
+}
+
 bool CFirstChannelVideoPane::TakeEndToken()
 {
     bool armed = true;
@@ -314,6 +400,9 @@ void CFirstChannelVideoPane::ReportPlaybackError()
 void CFirstChannelVideoPane::OnMediaPlayerPositionChanged(const libvlc_event_t* event, void* data)
 {
     const float position = event->u.media_player_position_changed.new_position;
+    Pane(data)->clock.ReportPosition(position);
+    if (SeekingUnderLock())
+        return;
     if (position >= 1.0f) {
         Pane(data)->ReachEndOfFile();
         return;
@@ -326,6 +415,9 @@ void CFirstChannelVideoPane::OnMediaPlayerPositionChanged(const libvlc_event_t* 
 void CFirstChannelVideoPane::OnMediaPlayerPlaying(const libvlc_event_t*, void* data)
 {
     CFirstChannelVideoPane* pane = Pane(data);
+    pane->clock.SetPlaying(true);
+    // Out of view since before it played, or resized while it was paused.
+    pane->QueueViewUpdate();
     pane->hub.Post(VIDEO_PLAY_STARTED);
     auto payload = std::make_unique<MessageParam>();
     payload->brightness = pane->brightness;
@@ -335,13 +427,29 @@ void CFirstChannelVideoPane::OnMediaPlayerPlaying(const libvlc_event_t*, void* d
 void CFirstChannelVideoPane::OnMediaPlayerPaused(const libvlc_event_t*, void* data)
 {
     CFirstChannelVideoPane* pane = Pane(data);
+    pane->clock.SetPlaying(false);
     if (!pane->mediaSwitching)
         pane->hub.Post(VIDEO_PAUSE);
 }
 
 void CFirstChannelVideoPane::OnMediaPlayerEndReached(const libvlc_event_t*, void* data)
 {
+    Pane(data)->clock.SetPlaying(false);
     Pane(data)->ReachEndOfFile();
+}
+
+void CFirstChannelVideoPane::OnMediaPlayerTimeChanged(const libvlc_event_t* event, void* data)
+{
+    CFirstChannelVideoPane* pane = Pane(data);
+    const libvlc_time_t time = event->u.media_player_time_changed.new_time;
+    if (pane->Resting() && pane->clock.RunsAhead(time, kRunAhead)) {
+        pane->tasks.Queue([pane](std::uint64_t) { pane->KeepVideo(); });
+        return;
+    }
+    pane->clock.Report(time);
+    // A new output waits for the player's first report (see ChannelPane).
+    if (pane->sink.NeedsNewOutput())
+        pane->QueueViewUpdate();
 }
 
 void CFirstChannelVideoPane::OnMediaPlayerOpening(const libvlc_event_t*, void* data)

@@ -5,6 +5,13 @@
 // logo while nothing plays (or libvlc gave it no player) and writes the
 // front snapshots.
 //
+// Out of view (view mode 2) its video track is dropped while its sound keeps
+// the file playing, its events coming and its clock (the host's
+// PlaybackClock, which it keeps) going; back in view the track returns at the
+// clock's time. A file without sound keeps its video:
+// with nothing to pace it, libvlc would run it to its end at once; so does
+// one whose sound ends early, once its clock shows the file running ahead.
+//
 // The end of a file is reported once: a token armed when a new media is set
 // and taken by the first end event (the end, a position of 1.0 or more, a
 // playback error), dropped at every media change, so libvlc's 1.0125
@@ -35,7 +42,8 @@ public:
     // calls OnInitDialog right after. UI thread.
     CFirstChannelVideoPane(QWidget* parent, ChannelPaneHost& host, ApplicationHub& hub, VlcFunctionExecutor& vlc,
                            const ImageSource& images);
-    // Detaches, then releases the player and its instance.
+    // Detaches, then ends its thread and releases the player and its
+    // instance.
     ~CFirstChannelVideoPane() override;
 
     // UI thread: the logo shown, a first player, the logo bitmap.
@@ -65,12 +73,14 @@ public:
     static void OnMediaPlayerEndReached(const libvlc_event_t* event, void* data);
     static void OnMediaPlayerOpening(const libvlc_event_t* event, void* data);
     static void OnMediaPlayerEncounteredError(const libvlc_event_t* event, void* data);
+    static void OnMediaPlayerTimeChanged(const libvlc_event_t* event, void* data);
 
     ChannelLogo* Logo() const { return logo; }
     bool LogoShown() const { return logoShown; }
 
 protected:
     std::vector<QWidget*> FillingAreas() const override;
+    void UpdateView() override;
 
 private:
     // Worker: the snapshot of code 21; the boxes run on the UI thread while
@@ -91,6 +101,18 @@ private:
     void ShowLogoArea();
     void SetAreas(bool showLogo);
 
+    // The file ran ahead with its video off: the video back, at the time it
+    // should have reached, for the rest of the file.
+    void KeepVideo();
+    // Its sound is heard: audio buffers played since the last look, none
+    // lost (an audio output that cannot play drops them unpaced). Under
+    // playerLock; the first look only counts.
+    struct SoundCount {
+        int played = -1;
+        int lost = -1;
+    };
+    bool SoundPlaysLocked(SoundCount& last);
+
     bool TakeEndToken();
     void ReachEndOfFile();
     void ReportPlaybackError();
@@ -105,6 +127,8 @@ private:
     std::atomic<bool> endToken{false};
     // Which area shows; written on the worker once initialised.
     std::atomic<bool> logoShown{true};
+    // The current file keeps its video out of view; under playerLock.
+    bool keepVideo = false;
 
     // The file loaded into the player, and the one it could not play.
     std::mutex pathMutex;

@@ -4,7 +4,9 @@
 #include "hub/ApplicationHub.h"
 #include "hub/HubCodes.h"
 #include "hub/HubMessage.h"
+#include "platform/HeapTrim.h"
 #include "platform/UiThread.h"
+#include "playback/PlaybackClock.h"
 #include "playback/VideoSurface.h"
 #include "recordings/RecordingEntry.h"
 
@@ -45,7 +47,7 @@ QString UpdateLine(int code)
 
 CSecondChannelVideoPane::CSecondChannelVideoPane(QWidget* parent, ChannelPaneHost& host, ApplicationHub& hub,
                                                  VlcFunctionExecutor& vlc)
-    : ChannelPane(parent, host, hub, vlc)
+    : ChannelPane(parent, host, hub, vlc, "rear-player", false)
 {
     Log(QStringLiteral("create"), kClass);
     BuildTemplate(kTemplate, VideoArea);
@@ -57,7 +59,6 @@ CSecondChannelVideoPane::CSecondChannelVideoPane(QWidget* parent, ChannelPaneHos
 CSecondChannelVideoPane::~CSecondChannelVideoPane()
 {
     hub.DetachListener(this);
-    tasks.Stop();
     ReleasePlayer();
 }
 
@@ -105,10 +106,18 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
     case VIDEO_PLAY:
         if (rearActive) {
             Log(QStringLiteral("VIDEO_PLAY msg Second Video Channel play true"), QStringLiteral("UPDATE"));
-            PlayVideo();
+            // At rest it stays paused and follows the front's clock when it
+            // wakes; the lock keeps a wake and a toggle apart.
+            std::lock_guard lock(playerLock);
+            if (!Resting())
+                PlayVideo();
         }
         break;
-    case VIDEO_PAUSE: PauseIfPlaying(); break;
+    case VIDEO_PAUSE: {
+        std::lock_guard lock(playerLock);
+        PauseIfPlaying();
+        break;
+    }
     case VIDEO_STOP:
     case VIDEO_PREVIOUS:
     case VIDEO_NEXT:
@@ -128,10 +137,10 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
         }();
         if (path.isEmpty() || !handles.ready())
             break;
-        sink.SetTargetSize(VisiblePictureSize());
         std::lock_guard lock(playerLock);
         vlc.libvlc_media_player_set_pause(player);
         trackSelected = false;
+        ClearRestLocked();
         sink.Hold();
         sink.Reset();
         displayedAtLoad = sink.DisplayedCount();
@@ -143,12 +152,20 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
         rearActive = true;
         break;
     }
-    case CHANGE_VIDEO_FRAME_POSITION: vlc.libvlc_media_player_set_position(player, payload->position); break;
-    case CHANGE_VIDEO_SPEED: vlc.libvlc_media_player_set_rate(player, payload->rate); break;
-    case CHANGE_VIDEO_BRIGHTNESS:
-        rearBrightness = payload->brightness;
-        SetBrightness(rearBrightness);
+    case CHANGE_VIDEO_FRAME_POSITION: {
+        // At rest it seeks when it wakes.
+        std::lock_guard lock(playerLock);
+        if (!Resting())
+            vlc.libvlc_media_player_set_position(player, payload->position);
         break;
+    }
+    case CHANGE_VIDEO_SPEED: vlc.libvlc_media_player_set_rate(player, payload->rate); break;
+    case CHANGE_VIDEO_BRIGHTNESS: {
+        rearBrightness = payload->brightness;
+        std::lock_guard lock(playerLock);
+        SetBrightnessLocked(rearBrightness);
+        break;
+    }
     case CAPTURE_VIDEO_SNAPSHOT: CaptureSnapshot(payload->GetSnapshotPath()); break;
     default: break;
     }
@@ -170,7 +187,7 @@ void CSecondChannelVideoPane::LoadLocked(const QString& path)
     std::string utf8;
     if (ConvertToUtf8Path(utf8, path)) {
         const VlcFunctionTable& f = vlc.Functions();
-        libvlc_media_t* media = f.libvlc_media_new_path(handles.instance(), utf8.c_str());
+        libvlc_media_t* media = NewMedia(vlc, handles.instance(), utf8);
         if (media) {
             // The option's name alone, as the recorder's viewer always gave it.
             f.libvlc_media_add_option(media, "brightness");
@@ -188,7 +205,12 @@ void CSecondChannelVideoPane::LoadLocked(const QString& path)
 
 void CSecondChannelVideoPane::PlayVideo()
 {
-    TogglePlay();
+    // The front, told first, has toggled and set the clock so: its player's
+    // state lags the calls, and the rear's may be mid-wake.
+    if (clock.Playing())
+        vlc.libvlc_media_player_play(handles.player());
+    else
+        vlc.libvlc_media_player_set_pause(handles.player());
 }
 
 void CSecondChannelVideoPane::StopRear()
@@ -198,7 +220,10 @@ void CSecondChannelVideoPane::StopRear()
     vlc.libvlc_media_player_stop(handles.player());
     trackSelected = false;
     rearActive = false;
+    ClearRestLocked();
     sink.Hold();
+    // Its decoders are gone: what they held goes back to the system.
+    platform::ReturnFreeHeap();
 }
 
 void CSecondChannelVideoPane::StopPlayer()
@@ -302,16 +327,57 @@ void CSecondChannelVideoPane::SelectTrack(std::uint64_t generation)
     std::lock_guard lock(playerLock);
     if (tasks.Current() != generation)
         return;
-    if (handles.ready())
-        vlc.Functions().libvlc_video_set_adjust_float(handles.player(), vlc::AdjustBrightness, rearBrightness);
+    SetBrightnessLocked(rearBrightness);
     if (refused)
         Log(QStringLiteral("Track Not Selected"), QStringLiteral("OnMediaPlayerPlaying"));
     trackSelected = true;
+    // Out of view it rests once the track's first picture has shown.
+    if (!InView())
+        QueueViewUpdate();
 }
 
 void CSecondChannelVideoPane::ApplyBrightness(std::uint64_t generation)
 {
     std::lock_guard lock(playerLock);
     if (tasks.Current() == generation)
-        SetBrightness(rearBrightness);
+        SetBrightnessLocked(rearBrightness);
+}
+
+void CSecondChannelVideoPane::UpdateView()
+{
+    // A new output waits for the front's first report (see ChannelPane), a
+    // rest for the chosen track's first picture.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        {
+            std::lock_guard lock(playerLock);
+            UpdateViewLocked();
+            const bool waits = InView() ? sink.NeedsNewOutput() && !clock.Now() : trackSelected && !Resting();
+            if (!waits)
+                return;
+        }
+        if (!tasks.Pause(std::chrono::milliseconds(250)))
+            return;
+    }
+}
+
+void CSecondChannelVideoPane::UpdateViewLocked()
+{
+    if (!rearActive || !trackSelected || !handles.ready())
+        return;
+    if (!InView()) {
+        // Not before the chosen track's output has shown (the sink is held
+        // until then): an output libvlc makes while paused plays on
+        // regardless and then shows nothing more, not even for a snapshot.
+        if (!Resting() && !sink.Held())
+            PauseToRestLocked();
+        return;
+    }
+    if (Resting()) {
+        if (clock.Playing())
+            WakeToPlayLocked();
+        else
+            WakeLocked();
+        return;
+    }
+    ReopenForPaintedSizeLocked();
 }

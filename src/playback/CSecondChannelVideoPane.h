@@ -4,14 +4,19 @@
 // same file, muted, and chooses the rear's video track once it plays; it
 // posts nothing. It also writes the rear snapshots.
 //
-// Its event handlers only queue work to RearPlayerTasks; every stop (4, 8,
-// 9, 16) stops the player, moves the load generation on and holds the sink,
-// so neither a queued track request nor the old file's picture outlives it.
-// From a load until the track is chosen the sink is held as well, so the
-// rear never shows the front camera's picture.
+// Its event handlers only queue work to its thread (PlayerTasks); every stop
+// (4, 8, 9, 16) stops the player, moves the load generation on and holds the
+// sink, so neither a queued track request nor the old file's picture
+// outlives it. From a load until the track is chosen the sink is held as
+// well, so the rear never shows the front camera's picture.
+//
+// Out of view (view mode 1) it pauses, so it decodes nothing (libvlc only
+// shows the paused picture again now and then), and a play or a seek
+// meanwhile leaves it alone. Back in view it seeks to the front's
+// PlaybackClock, and plays when the front does; a snapshot meanwhile brings
+// its picture to the clock's time first.
 
 #include "playback/ChannelPane.h"
-#include "playback/RearPlayerTasks.h"
 
 #include <QString>
 
@@ -34,7 +39,7 @@ public:
     // Logs, builds template 1160 and attaches to the hub; the owner calls
     // OnInitDialog right after. UI thread.
     CSecondChannelVideoPane(QWidget* parent, ChannelPaneHost& host, ApplicationHub& hub, VlcFunctionExecutor& vlc);
-    // Detaches, ends the tasks' thread, then releases the player.
+    // Detaches, ends its thread, then releases the player.
     ~CSecondChannelVideoPane() override;
 
     // UI thread: the player, set up once.
@@ -45,7 +50,7 @@ public:
     void update(int code, const MessageParam* payload) override;
     // Loads the current entry's file, muted (worker).
     void SetCurrentVideoMedia();
-    // Play when not playing, else pause (worker).
+    // Play or pause as the front has just been told to (worker).
     void PlayVideo();
     // The rear snapshot of a two-camera recording (any thread; no box).
     void CaptureSnapshot(const QString& path);
@@ -63,16 +68,18 @@ public:
 
     bool RearActive() const { return rearActive; }
     bool TrackSelected() const { return trackSelected; }
-    RearPlayerTasks& Tasks() { return tasks; }
 
 protected:
     std::vector<QWidget*> FillingAreas() const override;
+    void UpdateView() override;
 
 private:
     // The Playing task: no video track, then the entry's, then brightness.
     void SelectTrack(std::uint64_t generation);
     // The Opening task: brightness.
     void ApplyBrightness(std::uint64_t generation);
+    // In view or out of it, once the track is chosen (UpdateView).
+    void UpdateViewLocked();
     // One track, asked again while refused: true accepted, false refused
     // kTrackAttempts times, none when the generation moved on meanwhile.
     std::optional<bool> RequestTrack(std::uint64_t generation, int track);
@@ -93,5 +100,4 @@ private:
     std::atomic<bool> surfaceCleared{true};
     // The sink's displayed count when the file was loaded.
     std::atomic<std::uint64_t> displayedAtLoad{0};
-    RearPlayerTasks tasks;
 };

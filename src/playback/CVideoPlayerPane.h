@@ -15,6 +15,7 @@
 #include "hub/IListener.h"
 #include "platform/widgets/DialogBuilder.h"
 #include "platform/widgets/WindowMove.h"
+#include "playback/PlaybackClock.h"
 #include "playback/PlayerPaneLogic.h"
 #include "playback/PlayerPaneSeams.h"
 
@@ -74,6 +75,7 @@ public:
     bool IsCh1HorizontalFlip() const override;
     bool IsCh2VerticalFlip() const override;
     bool IsCh2HorizontalFlip() const override;
+    PlaybackClock& PlayClock() override { return playClock; }
 
     QWidget* Widget() override { return this; }
 
@@ -217,6 +219,8 @@ private:
     CMyBitmapButton* muteButton = nullptr;
     std::array<CMyBitmapButton*, 3> viewButtons{};
 
+    // Outlives the channels, which the destructor deletes.
+    PlaybackClock playClock;
     IChannelView* channel1 = nullptr;
     IChannelView* channel2 = nullptr;
     IGyroscopePane* gyroscope = nullptr;

@@ -12,6 +12,7 @@ class QWidget;
 class OptionRecord;
 class CEnhancedSliderCtrl;
 class CVideoPlayerPane;
+class PlaybackClock;
 class VlcFunctionExecutor;
 struct MotionSample;
 
@@ -24,6 +25,9 @@ public:
     virtual bool IsCh1HorizontalFlip() const = 0;
     virtual bool IsCh2VerticalFlip() const = 0;
     virtual bool IsCh2HorizontalFlip() const = 0;
+    // Where the front's playback is: the front keeps it, the rear comes back
+    // into step by it.
+    virtual PlaybackClock& PlayClock() = 0;
 };
 
 // One camera's pane as the player pane sees it. UI thread only.

@@ -137,15 +137,8 @@ QSize VideoFrameSink::NegotiateSize(QSize offer, QSize target)
 {
     if (target.isEmpty())
         return offer;
-    const auto even = [](int value) { return std::max(2, value & ~1); };
-    // The padding lies below the picture; the panes show 16:9.
-    const QSize picture(even(offer.width()), even(std::min(offer.height(), offer.width() * 9 / 16)));
-    // Converting at the picture's own size takes libvlc's fast path, and the
-    // surface scales cheaply when it paints; scaling inside libvlc pays only
-    // for much smaller frames (measured: 1080p into 960x540 costs more than
-    // 1080p itself, into 480x270 less).
-    if (target.width() * 4 > picture.width())
-        return picture;
+    // libvlc's converters want even sizes.
+    const auto even = [](int value) { return std::clamp(value & ~1, 2, int(kMaxDimension)); };
     return QSize(even(target.width()), even(target.height()));
 }
 
@@ -273,10 +266,23 @@ void VideoFrameSink::SetTargetSize(QSize size)
     targetSize = size;
 }
 
+QSize VideoFrameSink::TargetSize() const
+{
+    std::lock_guard lock(mutex);
+    return targetSize;
+}
+
 QSize VideoFrameSink::NegotiatedSize() const
 {
     std::lock_guard lock(mutex);
     return negotiatedSize;
+}
+
+bool VideoFrameSink::NeedsNewOutput() const
+{
+    std::lock_guard lock(mutex);
+    return outputsAlive.load() > 0 && !targetSize.isEmpty()
+           && negotiatedSize != NegotiateSize(negotiatedSize, targetSize);
 }
 
 void VideoFrameSink::Hold()

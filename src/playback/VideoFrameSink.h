@@ -11,12 +11,12 @@
 // stays valid until its last holder drops it.
 //
 // Frame size: libvlc offers the decoder's buffer, which is padded (320x194
-// for a 320x180 picture, 1920x1090 for 1080p), and scales the picture into
-// whatever size the format call answers. With a target size set, the answer
-// is the picture itself (the offer's width, its 16:9 height at most), or
-// the target when that is at most a quarter of the picture's width, both
-// even. Only a new output asks, so the size chosen holds until the next load
-// or track change.
+// for a 320x180 picture, 1920x1090 for 1080p), and scales and converts the
+// picture into whatever size the format call answers, in one pass. With a
+// target size set (the size the pane paints, in device pixels), the answer
+// is the target, both even, so the frame is painted as it comes; without
+// one, the offer. Only a new output asks: the pane makes one when its
+// painted size changes (see ChannelPane).
 //
 // Holding: between Hold() and the release the sink publishes nothing, so a
 // pane can keep what a player shows before its track is chosen off the
@@ -50,8 +50,8 @@ public:
     // libvlc_video_set_callbacks with the sink as the opaque.
     static unsigned Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
                            unsigned* lines);
-    // The size the format call answers for an offer; an empty target keeps
-    // the offer.
+    // The size the format call answers for an offer: the target, both
+    // even; an empty target keeps the offer.
     static QSize NegotiateSize(QSize offer, QSize target);
     static void Cleanup(void* opaque);
     static void* Lock(void* opaque, void** planes);
@@ -76,8 +76,12 @@ public:
     // The picture size outputs created from now on are asked for (see
     // above); empty: the offer.
     void SetTargetSize(QSize size);
+    QSize TargetSize() const;
     // The size the latest output was given; empty before the first.
     QSize NegotiatedSize() const;
+    // An output is alive at another size than the target's: only a new
+    // output gets the target.
+    bool NeedsNewOutput() const;
 
     // From now on no frame is published...
     void Hold();

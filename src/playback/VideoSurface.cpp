@@ -4,7 +4,10 @@
 #include "playback/VideoFrameSink.h"
 
 #include <QPainter>
+#include <QRegion>
+
 #include <algorithm>
+#include <cmath>
 
 VideoSurface::VideoSurface(VideoFrameSink& sink, QWidget* parent) : QWidget(parent), sink(sink)
 {
@@ -38,12 +41,35 @@ QRect VideoSurface::PictureRect(const QSize& size)
                  static_cast<int>(h));
 }
 
+QSize VideoSurface::PaintedSize(const QSize& size, qreal devicePixelRatio)
+{
+    const QSize picture = PictureRect(size).size();
+    if (picture.isEmpty())
+        return {};
+    const auto even = [](double value) { return std::max(2, int(std::lround(value)) & ~1); };
+    return QSize(even(picture.width() * devicePixelRatio), even(picture.height() * devicePixelRatio));
+}
+
 void VideoSurface::paintEvent(QPaintEvent*)
 {
     sink.RepaintTaken();
     const VideoFrameSink::Latest latest = sink.LatestFrame();
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (latest.frame && (!cleared || latest.count != clearedAt))
-        painter.drawImage(PictureRect(size()), *latest.frame);
+    if (!latest.frame || (cleared && latest.count == clearedAt)) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    const QRect picture = PictureRect(size());
+    const qreal ratio = devicePixelRatioF();
+    QRectF shown(picture);
+    if (latest.frame->size() == PaintedSize(size(), ratio)) {
+        // Centred as it is: the even size may leave a line of the rectangle.
+        const QSizeF frame = QSizeF(latest.frame->size()) / ratio;
+        shown = QRectF(QPointF(picture.x() + std::floor((picture.width() - frame.width()) / 2),
+                               picture.y() + std::floor((picture.height() - frame.height()) / 2)),
+                       frame);
+    }
+    for (const QRect& around : QRegion(rect()).subtracted(shown.toAlignedRect()))
+        painter.fillRect(around, Qt::black);
+    painter.drawImage(shown, *latest.frame);
 }

@@ -19,8 +19,16 @@ constexpr int MediaPlayerPaused = 0x105;
 constexpr int MediaPlayerEndReached = 0x109;
 constexpr int MediaPlayerEncounteredError = 0x10A;
 constexpr int MediaPlayerPositionChanged = 0x10C;
+constexpr int MediaPlayerTimeChanged = 0x10B;
 constexpr unsigned AdjustEnable = 0;
 constexpr unsigned AdjustBrightness = 2;
+
+// The adjust filter's brightness that leaves the picture as it is.
+constexpr float kNeutralBrightness = 1.0f;
+constexpr bool IsNeutralBrightness(float brightness)
+{
+    return brightness > kNeutralBrightness - 1e-4f && brightness < kNeutralBrightness + 1e-4f;
+}
 
 static_assert(MediaPlayerOpening == libvlc_MediaPlayerOpening);
 static_assert(MediaPlayerPlaying == libvlc_MediaPlayerPlaying);
@@ -28,6 +36,7 @@ static_assert(MediaPlayerPaused == libvlc_MediaPlayerPaused);
 static_assert(MediaPlayerEndReached == libvlc_MediaPlayerEndReached);
 static_assert(MediaPlayerEncounteredError == libvlc_MediaPlayerEncounteredError);
 static_assert(MediaPlayerPositionChanged == libvlc_MediaPlayerPositionChanged);
+static_assert(MediaPlayerTimeChanged == libvlc_MediaPlayerTimeChanged);
 static_assert(AdjustEnable == libvlc_adjust_Enable);
 static_assert(AdjustBrightness == libvlc_adjust_Brightness);
 

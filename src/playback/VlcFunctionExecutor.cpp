@@ -234,8 +234,17 @@ std::string MakePluginPathArgument(const std::string& folder)
 
 std::vector<std::string> MakeVlcArguments(bool vflip, bool hflip)
 {
-    std::vector<std::string> arguments = {
-        "-I", "dummy", "--ignore-config", "--no-osd", "--disable-screensaver", "--no-snapshot-preview"};
+    // libvlc converts each frame to the size a pane paints in one pass of its
+    // scaler: area averaging keeps detail in the large reductions of view
+    // mode 3 and costs least there (scripts/bench-playback measures the
+    // scalers).
+    std::vector<std::string> arguments = {"-I",
+                                          "dummy",
+                                          "--ignore-config",
+                                          "--no-osd",
+                                          "--disable-screensaver",
+                                          "--no-snapshot-preview",
+                                          "--swscale-mode=5"};
     if (!vflip && !hflip)
         return arguments;
     arguments.push_back("--video-filter=transform");

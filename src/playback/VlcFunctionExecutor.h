@@ -80,7 +80,8 @@ private:
 std::string GetModuleDirectory();
 // "--plugin-path=<folder>/plugins".
 std::string MakePluginPathArgument(const std::string& folder);
-// The fixed arguments and the transform filter of the flips.
+// The fixed arguments (libvlc's scaler among them) and the transform filter
+// of the flips.
 std::vector<std::string> MakeVlcArguments(bool vflip, bool hflip);
 // MakeVlcArguments, then the plugin path when programFolder has a plugins
 // folder: the whole vector a player instance is created with.

@@ -54,7 +54,9 @@
     X(libvlc_video_set_crop_geometry)                                                                                  \
     X(libvlc_video_get_crop_geometry)                                                                                  \
     X(libvlc_video_set_format_callbacks)                                                                               \
-    X(libvlc_video_set_callbacks)
+    X(libvlc_video_set_callbacks)                                                                                      \
+    X(libvlc_media_player_set_time)                                                                                    \
+    X(libvlc_media_get_stats)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -81,7 +83,7 @@ struct VlcFunctionTable {
 
 #pragma GCC diagnostic pop
 
-inline constexpr std::array<std::string_view, 44> kVlcFunctionNames = {
+inline constexpr std::array<std::string_view, 46> kVlcFunctionNames = {
 #define KESTROV_VLC_NAME(name) #name,
     KESTROV_VLC_FUNCTIONS(KESTROV_VLC_NAME)
 #undef KESTROV_VLC_NAME

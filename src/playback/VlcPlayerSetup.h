@@ -25,6 +25,9 @@ struct VlcPlayerSetup {
     VideoFrameSink* sink = nullptr;
     std::vector<VlcEventHandler> events;  // attached in this order
     std::string programFolder = GetModuleDirectory();
+    // After the viewer's own, in the slots left: libvlc takes the last of an
+    // option given twice (benchmarks compare libvlc's options so).
+    std::vector<std::string> moreArguments;
 };
 
 // The instance and player of one set-up. Releases the player, then the
@@ -52,3 +55,7 @@ private:
 
 // Empty (ready() false) when libvlc gives no instance or no player.
 VlcPlayerHandles SetUpVlcPlayer(VlcFunctionExecutor& vlc, const VlcPlayerSetup& setup);
+
+// A media for a file (native bytes) with the decoding options both channels
+// play with; null when libvlc refuses it. The caller releases it.
+libvlc_media_t* NewMedia(VlcFunctionExecutor& vlc, libvlc_instance_t* instance, const std::string& path);

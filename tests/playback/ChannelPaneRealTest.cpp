@@ -20,13 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace {
 
 using realcheck::Colour;
 using realcheck::Describe;
+using realcheck::FrameCode;
+using realcheck::FramesApart;
 using realcheck::Is;
 using testsupport::ChannelFixture;
 using testsupport::WaitUntil;
@@ -57,6 +62,15 @@ QImage StretchedLogo(QSize size)
 QRgb Centre(const QImage& image)
 {
     return image.pixel(image.width() / 2, image.height() / 2);
+}
+
+// Fixture S's bands all black: no picture.
+bool Black(const QImage& frame)
+{
+    for (int band = 0; band < 8; ++band)
+        if (qGray(frame.pixel((2 * band + 1) * frame.width() / 16, frame.height() / 2)) >= 30)
+            return false;
+    return true;
 }
 
 // The 40x40 box's centre in a frame, in the corner the flips put it.
@@ -100,6 +114,23 @@ protected:
             timeoutMs);
     }
 
+    // Fixture A playing in both channels, then paused.
+    static void PlayAndPause(channeltest::ChannelPanes& p)
+    {
+        p.harness.Load({Recording('A')});
+        ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
+        ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
+        p.harness.Post(VIDEO_PAUSE);
+        ASSERT_TRUE(p.harness.Drain());
+    }
+
+    // A recording whose rear has chosen its track and shows it.
+    static void PlayBoth(channeltest::ChannelPanes& p, char name)
+    {
+        p.harness.Load({Recording(name)});
+        ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5; }, 5000));
+    }
+
     static QImage Latest(VideoFrameSink& sink)
     {
         const VideoFrameSink::Latest latest = sink.LatestFrame();
@@ -139,7 +170,7 @@ TEST_F(RealChannels, BothCamerasPlayFromTheLoadBatch)
     p.harness.Load({Recording('A'), Recording('C')});
     // The rear's thread is kept busy while its player starts: the front's
     // track plays there until the track choice, which comes late.
-    RearPlayerTasks& tasks = p.rear->Tasks();
+    PlayerTasks& tasks = p.rear->Tasks();
     tasks.Queue(tasks.Current(), [](std::uint64_t) { std::this_thread::sleep_for(400ms); });
     ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red)) << "no red front frame";
     ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue)) << "no blue rear frame within 5 s";
@@ -207,68 +238,256 @@ TEST_F(RealChannels, FlipsTurnTheirChannel)
     EXPECT_TRUE(Is(front.pixel(BoxCentre(front)), Colour::White)) << "the front keeps its own flips";
 }
 
-// Frames come at the stream's picture size, or at the pane's when that is a
-// quarter as wide or less, chosen at each load; a resize changes nothing
-// until the next.
-TEST_F(RealChannels, FramesAreSizedAtTheLoad)
+// Each channel asks libvlc for its picture at the size it paints: the frame
+// is the decoded picture scaled once, and the surface copies it to the
+// screen as it is.
+TEST_F(RealChannels, FramesComeAtThePaintedSizeAndAreShownAsTheyCome)
+{
+    channeltest::ChannelPanes& p = Make({500, 300});
+    p.Make();
+    ASSERT_NO_FATAL_FAILURE(PlayAndPause(p));
+    QTest::qWait(300);
+    struct Expected {
+        ChannelPane* pane;
+        Colour picture, box;
+    };
+    for (const Expected& e :
+         {Expected{p.front.get(), Colour::Red, Colour::White}, Expected{p.rear.get(), Colour::Blue, Colour::Yellow}}) {
+        SCOPED_TRACE(e.pane == p.front.get() ? "front" : "rear");
+        EXPECT_EQ(e.pane->Sink().NegotiatedSize(), QSize(500, 280));
+        const QImage frame = Latest(e.pane->Sink());
+        ASSERT_EQ(frame.size(), QSize(500, 280));
+        EXPECT_TRUE(Is(Centre(frame), e.picture)) << Describe(Centre(frame));
+        EXPECT_TRUE(Is(frame.pixel(BoxCentre(frame)), e.box)) << Describe(frame.pixel(BoxCentre(frame)));
+        // Picture rectangle (0, 9, 500, 281): the frame at its top, as it is.
+        const QImage shown = testsupport::Grab(*e.pane->Surface()).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.copy(QRect(0, 9, 500, 280)), frame);
+    }
+}
+
+// A resize gives each channel frames of its new painted size once it has
+// settled: the last picture stays meanwhile, no black frame comes, the place
+// in the file is kept and the two stay in step. Nothing else is asked of the
+// hub or logged.
+TEST_F(RealChannels, AResizeGivesFramesOfTheNewSizeAndKeepsThePicture)
 {
     channeltest::ChannelPanes& p = Make({640, 360});
     p.Make();
+    struct Shown {
+        QSize size;
+        int code;
+        bool black;
+    };
     std::mutex mutex;
-    std::vector<QSize> frontSizes, rearSizes;
-    p.front->Sink().SetPublishObserver([&](const QImage& frame) {
-        std::lock_guard lock(mutex);
-        frontSizes.push_back(frame.size());
-    });
-    p.rear->Sink().SetPublishObserver([&](const QImage& frame) {
-        std::lock_guard lock(mutex);
-        rearSizes.push_back(frame.size());
-    });
-    p.harness.Load({Recording('D'), Recording('A')});
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 2; }, 5000));
+    std::vector<Shown> front, rear;
+    const auto record = [&](std::vector<Shown>& into) {
+        return [&](const QImage& frame) {
+            std::lock_guard lock(mutex);
+            into.push_back({frame.size(), FrameCode(frame), Black(frame)});
+        };
+    };
+    p.front->Sink().SetPublishObserver(record(front));
+    p.rear->Sink().SetPublishObserver(record(rear));
+    p.harness.Load({Recording('S')});
+    // The rear's first picture of its own track is its next key frame, shown
+    // early: it is in step once that is due.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 5
+                   && std::abs(FramesApart(FrameCode(Latest(p.front->Sink())), FrameCode(Latest(p.rear->Sink())))) <= 2;
+        },
+        5000));
     EXPECT_EQ(p.front->Sink().NegotiatedSize(), QSize(640, 360));
     EXPECT_EQ(p.rear->Sink().NegotiatedSize(), QSize(640, 360));
 
     LogCapture log;
     p.harness.ClearJournal();
-    const std::uint64_t before = p.front->Sink().FrameCount();
-    p.front->resize(160, 90);
-    p.rear->resize(160, 90);
-    ASSERT_TRUE(WaitUntil([&] { return p.front->Sink().FrameCount() > before + 10; }, 3000));
-    EXPECT_EQ(p.front->Sink().NegotiatedSize(), QSize(640, 360));
-    EXPECT_EQ(p.rear->Sink().NegotiatedSize(), QSize(640, 360));
-    EXPECT_TRUE(CodesWithoutPositions().empty());
-    EXPECT_TRUE(log.Lines().filter("Set Track").isEmpty());
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_TRUE(std::all_of(frontSizes.begin(), frontSizes.end(), [](QSize s) { return s == QSize(640, 360); }));
-        EXPECT_TRUE(std::all_of(rearSizes.begin(), rearSizes.end(), [](QSize s) { return s == QSize(640, 360); }));
-        frontSizes.clear();
-        rearSizes.clear();
-    }
-
-    // The next load asks again: a pane a quarter as wide gets frames of its
-    // own size, a pane at least as large as the picture the picture's.
-    const int opened = p.harness.CountOf(VIDEO_METADATA_CREATED);
-    p.harness.Select(0);
-    ASSERT_TRUE(p.harness.WaitForCode(VIDEO_METADATA_CREATED, opened + 1));
-    ASSERT_TRUE(WaitUntil([&] { return p.rear->TrackSelected() && p.rear->Sink().FrameCount() > 2; }, 5000));
-    EXPECT_EQ(p.front->Sink().NegotiatedSize(), QSize(160, 90));
-    EXPECT_EQ(p.rear->Sink().NegotiatedSize(), QSize(160, 90));
-    p.front->resize(640, 360);
-    p.rear->resize(640, 360);
-    p.harness.Select(1);
-    ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
-    ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
-    EXPECT_EQ(p.front->Sink().NegotiatedSize(), QSize(320, 180));
-    EXPECT_EQ(p.rear->Sink().NegotiatedSize(), QSize(320, 180));
+    p.front->resize(320, 180);
+    p.rear->resize(320, 180);
+    const auto resized = [&](ChannelPane& pane) { return Latest(pane.Sink()).size() == QSize(320, 180); };
+    ASSERT_TRUE(WaitUntil([&] { return resized(*p.front) && resized(*p.rear); }, 3000));
+    QTest::qWait(500);
     p.front->Sink().SetPublishObserver({});
     p.rear->Sink().SetPublishObserver({});
+    EXPECT_LE(std::abs(FramesApart(FrameCode(Latest(p.front->Sink())), FrameCode(Latest(p.rear->Sink())))), 2);
+    EXPECT_TRUE(CodesWithoutPositions().empty());
+    EXPECT_TRUE(log.Lines().filter("Set Track").isEmpty());
+
     std::lock_guard lock(mutex);
-    const std::vector<QSize> sizes{{160, 90}, {320, 180}, {640, 360}};
-    for (const std::vector<QSize>* shown : {&frontSizes, &rearSizes})
-        for (QSize size : *shown)
-            EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end()) << size.width() << "x" << size.height();
+    for (const std::vector<Shown>* shown : {&front, &rear}) {
+        SCOPED_TRACE(shown == &front ? "front" : "rear");
+        const auto turn =
+            std::find_if(shown->begin(), shown->end(), [](const Shown& s) { return s.size == QSize(320, 180); });
+        ASSERT_NE(turn, shown->begin());
+        ASSERT_NE(turn, shown->end());
+        for (const Shown& s : *shown) {
+            EXPECT_FALSE(s.black);
+            EXPECT_TRUE(s.size == QSize(640, 360) || s.size == QSize(320, 180))
+                << s.size.width() << "x" << s.size.height();
+        }
+        // The new output starts where the old one stopped, give or take the
+        // frames the change took.
+        const int gap = FramesApart(std::prev(turn)->code, turn->code);
+        EXPECT_GE(gap, -2);
+        EXPECT_LE(gap, 15);
+        EXPECT_TRUE(std::all_of(turn, shown->end(), [](const Shown& s) { return s.size == QSize(320, 180); }));
+    }
+}
+
+// Out of view a channel decodes nothing new; back in view it shows the
+// picture due then within a second and stays in step. The rear pauses; the
+// front drops its video while its sound, its positions and its clock go on.
+TEST_F(RealChannels, AChannelOutOfViewComesBackInStep)
+{
+    channeltest::ChannelPanes& p = Make();
+    p.Make();
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
+    const auto apart = [&] {
+        return std::abs(FramesApart(FrameCode(Latest(p.front->Sink())), FrameCode(Latest(p.rear->Sink()))));
+    };
+    const auto staysInStep = [&] {
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(100);
+            EXPECT_LE(apart(), 2) << "at " << i * 100 << " ms";
+        }
+    };
+    struct Case {
+        ChannelPane* pane;
+        std::function<bool()> outOfView;
+    };
+    const Case cases[] = {
+        {p.rear.get(),
+         [&] { return p.rear->Resting() && vlc->libvlc_media_player_is_playing(p.rear->CurrentPlayer()) == 0; }},
+        {p.front.get(), [&] { return p.front->Resting(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane == p.front.get() ? "front" : "rear");
+        c.pane->setVisible(false);
+        ASSERT_TRUE(WaitUntil(c.outOfView, 3000));
+        QTest::qWait(200);
+        const std::uint64_t displayed = c.pane->Sink().DisplayedCount();
+        const int code = FrameCode(Latest(c.pane->Sink()));
+        const int positions = p.harness.CountOf(VIDEO_FRAME_POSITION_CHANGED);
+        QTest::qWait(1500);
+        // Nothing decoded: the front shows nothing, the paused rear only its
+        // paused picture again.
+        EXPECT_EQ(FrameCode(Latest(c.pane->Sink())), code) << "a new picture out of view";
+        if (c.pane == p.front.get()) {
+            EXPECT_EQ(c.pane->Sink().DisplayedCount(), displayed) << "a frame out of view";
+        }
+        EXPECT_GT(p.harness.CountOf(VIDEO_FRAME_POSITION_CHANGED), positions) << "the front plays on";
+        ASSERT_GT(apart(), 10) << "out of view, the picture stood still";
+        c.pane->setVisible(true);
+        EXPECT_TRUE(WaitUntil([&] { return apart() <= 2; }, 1000))
+            << "in step a second after coming into view: " << apart() << " frames apart";
+        staysInStep();
+    }
+
+    // Paused meanwhile: back in view at the front's paused picture.
+    p.rear->setVisible(false);
+    ASSERT_TRUE(WaitUntil([&] { return p.rear->Resting(); }, 3000));
+    p.harness.Post(VIDEO_PAUSE);
+    ASSERT_TRUE(p.harness.Drain());
+    QTest::qWait(500);
+    p.rear->setVisible(true);
+    EXPECT_TRUE(WaitUntil([&] { return apart() <= 2; }, 1000)) << apart() << " frames apart";
+    QTest::qWait(300);
+    EXPECT_LE(apart(), 2);
+    EXPECT_EQ(vlc->libvlc_media_player_is_playing(p.rear->CurrentPlayer()), 0);
+}
+
+// A brightness away from neutral shows in both channels; back at the neutral
+// one (where the filter is switched off: libvlc cannot tell whether it runs,
+// FrontUpdate.TheAdjustFilterRunsOnlyAwayFromTheNeutralBrightness shows the
+// calls) the picture is as encoded; no switch loses the picture or the place.
+TEST_F(RealChannels, BrightnessShowsAndTheNeutralOneRunsNoFilter)
+{
+    channeltest::ChannelPanes& p = Make();
+    p.Make();
+    std::atomic<int> blackFrames{0};
+    for (ChannelPane* pane : {static_cast<ChannelPane*>(p.front.get()), static_cast<ChannelPane*>(p.rear.get())})
+        pane->Sink().SetPublishObserver([&](const QImage& frame) {
+            if (Black(frame))
+                ++blackFrames;
+        });
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
+    // The darkest band: dark grey (64) as encoded, lighter when brightened.
+    const auto darkest = [&](ChannelPane& pane) {
+        const QImage frame = Latest(pane.Sink());
+        int least = 255;
+        for (int band = 0; band < 8; ++band)
+            least = std::min(least, qGray(frame.pixel((2 * band + 1) * frame.width() / 16, frame.height() / 2)));
+        return least;
+    };
+    struct Step {
+        float brightness;
+        bool brighter;
+    };
+    for (const Step step : {Step{1.5f, true}, Step{1.0f, false}, Step{0.5f, false}, Step{1.0f, false}}) {
+        SCOPED_TRACE(step.brightness);
+        const int positions = p.harness.CountOf(VIDEO_FRAME_POSITION_CHANGED);
+        p.harness.Post(CHANGE_VIDEO_BRIGHTNESS, channeltest::With(&MessageParam::brightness, step.brightness));
+        ASSERT_TRUE(p.harness.Drain());
+        const auto shows = [&](ChannelPane& pane) {
+            const int least = darkest(pane);
+            return step.brighter ? least > 150 : step.brightness < 1.0f ? least < 45 : least > 45 && least < 100;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return shows(*p.front) && shows(*p.rear); }, 2000))
+            << darkest(*p.front) << " " << darkest(*p.rear);
+        EXPECT_TRUE(p.harness.WaitForCode(VIDEO_FRAME_POSITION_CHANGED, positions + 2)) << "the front plays on";
+    }
+    EXPECT_EQ(blackFrames, 0);
+    p.front->Sink().SetPublishObserver({});
+    p.rear->Sink().SetPublishObserver({});
+}
+
+// A frame costs one repaint of its own surface's rectangle on the UI thread:
+// no other widget paints and nothing is laid out while both channels play.
+TEST_F(RealChannels, AFrameRepaintsItsSurfaceAlone)
+{
+    channeltest::ChannelPanes& p = Make();
+    p.Make();
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
+    QTest::qWait(500);
+    class Counter : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints[watched];
+                const auto* widget = static_cast<QWidget*>(watched);
+                if (static_cast<QPaintEvent*>(event)->rect() != widget->rect())
+                    ++partial;
+            }
+            if (event->type() == QEvent::LayoutRequest)
+                ++layouts;
+            return false;
+        }
+        std::map<QObject*, int> paints;
+        int partial = 0;
+        int layouts = 0;
+    } counter;
+    p.window.installEventFilter(&counter);
+    for (QWidget* widget : p.window.findChildren<QWidget*>())
+        widget->installEventFilter(&counter);
+    const std::uint64_t frontFrames = p.front->Sink().FrameCount();
+    const std::uint64_t rearFrames = p.rear->Sink().FrameCount();
+    QTest::qWait(1000);
+    for (QWidget* widget : p.window.findChildren<QWidget*>())
+        widget->removeEventFilter(&counter);
+    p.window.removeEventFilter(&counter);
+    const int frontPaints = counter.paints[p.front->Surface()];
+    const int rearPaints = counter.paints[p.rear->Surface()];
+    EXPECT_GT(frontPaints, 10);
+    EXPECT_GT(rearPaints, 10);
+    EXPECT_LE(frontPaints, int(p.front->Sink().FrameCount() - frontFrames) + 1);
+    EXPECT_LE(rearPaints, int(p.rear->Sink().FrameCount() - rearFrames) + 1);
+    EXPECT_EQ(counter.partial, 0);
+    EXPECT_EQ(counter.layouts, 0);
+    counter.paints.erase(p.front->Surface());
+    counter.paints.erase(p.rear->Surface());
+    for (const auto& [widget, count] : counter.paints)
+        EXPECT_EQ(count, 0) << widget->objectName().toStdString() << " " << widget->metaObject()->className();
 }
 
 // A one-camera recording between two: each end advances once, the rear
@@ -366,16 +585,14 @@ TEST_F(RealChannels, StopsDuringTheRearsTrackChoiceNeverDeadlock)
     }
 }
 
+// At the video's own size while the panes paint it smaller; a channel out of
+// view brings its picture to the front's first.
 TEST_F(RealChannels, SnapshotsOfBothCameras)
 {
     QTemporaryDir folder;
-    channeltest::ChannelPanes& p = Make();
+    channeltest::ChannelPanes& p = Make({160, 90});
     p.Make();
-    p.harness.Load({Recording('A')});
-    ASSERT_TRUE(WaitForColour(p.front->Sink(), Colour::Red));
-    ASSERT_TRUE(WaitForColour(p.rear->Sink(), Colour::Blue));
-    p.harness.Post(VIDEO_PAUSE);
-    ASSERT_TRUE(p.harness.Drain());
+    ASSERT_NO_FATAL_FAILURE(PlayAndPause(p));
     ASSERT_TRUE(WaitUntil([&] { return vlc->libvlc_media_player_is_playing(p.front->CurrentPlayer()) == 0; }, 2000));
     p.harness.Post(CAPTURE_VIDEO_SNAPSHOT, channeltest::Snapshot(folder.path() + "/x.png", QString()));
     ASSERT_TRUE(p.harness.Drain());
@@ -393,6 +610,36 @@ TEST_F(RealChannels, SnapshotsOfBothCameras)
         EXPECT_TRUE(Is(image.pixel(20, 20), e.box)) << Describe(image.pixel(20, 20));
     }
     EXPECT_EQ(p.notifier.Count(), 0u) << "no folder, no box";
+    EXPECT_EQ(Latest(p.front->Sink()).size(), QSize(160, 90));
+
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
+    for (ChannelPane* hidden : {static_cast<ChannelPane*>(p.rear.get()), static_cast<ChannelPane*>(p.front.get())}) {
+        SCOPED_TRACE(hidden == p.front.get() ? "front out of view" : "rear out of view");
+        if (hidden == p.front.get()) {
+            // On again after the rear's snapshot.
+            p.harness.Post(VIDEO_PLAY);
+            ASSERT_TRUE(p.harness.Drain());
+        }
+        hidden->setVisible(false);
+        QTest::qWait(1500);
+        p.harness.Post(VIDEO_PAUSE);
+        ASSERT_TRUE(p.harness.Drain());
+        QTest::qWait(300);
+        const QString name = hidden == p.front.get() ? "front" : "rear";
+        p.harness.Post(CAPTURE_VIDEO_SNAPSHOT, channeltest::Snapshot(folder.path() + "/" + name + ".png", QString()));
+        ASSERT_TRUE(p.harness.Drain());
+        const QImage front(folder.path() + "/" + name + "(Track1).png");
+        const QImage rear(folder.path() + "/" + name + "(Track2).png");
+        ASSERT_FALSE(front.isNull());
+        ASSERT_FALSE(rear.isNull());
+        EXPECT_EQ(front.size(), QSize(320, 180));
+        EXPECT_EQ(rear.size(), QSize(320, 180));
+        // Paused one after the other through the hub, the two stop within
+        // a few frames of each other.
+        EXPECT_LE(std::abs(FramesApart(FrameCode(front), FrameCode(rear))), 3)
+            << FrameCode(front) << " " << FrameCode(rear);
+        hidden->setVisible(true);
+    }
 
     // The report's snapshots on the UI thread while the worker replaces the
     // front's player again and again.

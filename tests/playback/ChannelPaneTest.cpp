@@ -117,12 +117,29 @@ protected:
         return recorded;
     }
 
-    // Waits until the rear's thread has run everything queued so far.
-    void WaitForRearTasks()
+    // Waits until a pane's thread has run everything queued so far.
+    static void WaitForTasks(ChannelPane& pane)
     {
         Gate done;
-        panes.rear->Tasks().Queue(panes.rear->Tasks().Current(), [&](std::uint64_t) { done.Open(); });
+        pane.Tasks().Queue([&](std::uint64_t) { done.Open(); });
         ASSERT_TRUE(done.Wait());
+    }
+    void WaitForRearTasks() { WaitForTasks(*panes.rear); }
+
+    // The front's playback as its player reports it, the clock's time moved
+    // to the same point (or not: a file that runs ahead).
+    void FrontReports(std::int64_t milliseconds, bool playing, bool timePasses = true)
+    {
+        if (timePasses)
+            clockMilliseconds = milliseconds;
+        panes.host.clock.SetTimeSource(
+            [this] { return clockStart + std::chrono::milliseconds(clockMilliseconds.load()); });
+        FireOnThread([&] {
+            fake.Fire(Front(), playing ? vlc::MediaPlayerPlaying : vlc::MediaPlayerPaused);
+            fake.Fire(Front(), vlc::MediaPlayerTimeChanged, float(milliseconds));
+        });
+        ASSERT_TRUE(panes.harness.Drain());
+        WaitForTasks(*panes.front);
     }
 
     QStringList RearTrackRequests()
@@ -130,6 +147,8 @@ protected:
         return fake.JournalOf(Rear()).filter(QRegularExpression("^libvlc_video_set_track"));
     }
 
+    const PlaybackClock::Clock::time_point clockStart = PlaybackClock::Clock::now();
+    std::atomic<std::int64_t> clockMilliseconds{0};
     QTemporaryDir files;
     VlcFunctionExecutor vlc{{fakevlc::Library("complete")}};
     fakevlc::Control fake{vlc};
@@ -144,6 +163,7 @@ class RearHandOff : public FakeChannels {};
 class Snapshots : public FakeChannels {};
 class ChannelWidgets : public FakeChannels {};
 class ChannelShutdown : public FakeChannels {};
+class ChannelView : public FakeChannels {};
 
 // Front events to hub messages ---------------------------------------------
 
@@ -402,7 +422,7 @@ TEST_F(FrontUpdate, CallsForEachCode)
         {CHANGE_VIDEO_SPEED, [] { return With(&MessageParam::rate, 1.5f); }, {"libvlc_media_player_set_rate\t1.50"}},
         {CHANGE_VIDEO_BRIGHTNESS,
          [] { return With(&MessageParam::brightness, 1.5f); },
-         {"libvlc_video_set_adjust_int\t0\t1", "libvlc_video_set_adjust_float\t2\t1.50"}},
+         {"libvlc_video_set_adjust_float\t2\t1.50", "libvlc_video_set_adjust_int\t0\t1"}},
         {CHANGE_VIDEO_VOLUME, [] { return With(&MessageParam::volume, 37); }, {"libvlc_audio_set_volume\t37"}},
         {VIDEO_STOP, none, {"libvlc_media_player_stop"}},
         {VIDEO_FILE_NOT_FOUND, none, {}},
@@ -458,10 +478,11 @@ TEST_F(FrontUpdate, MediaChangeReplacesThePlayerInOrder)
              << "libvlc_video_set_format_callbacks"
              << "libvlc_video_set_callbacks"
              << "libvlc_media_player_event_manager";
-    for (int event : {268, 260, 261, 265, 258, 266})
+    for (int event : {268, 260, 261, 265, 258, 266, 267})
         expected << QString("libvlc_event_attach\t%1").arg(event);
     expected << "libvlc_video_set_aspect_ratio\t16:9"
-             << "libvlc_media_new_path\t" + entries[1]->path << "libvlc_media_player_set_media"
+             << "libvlc_media_new_path\t" + entries[1]->path << "libvlc_media_add_option\t:avcodec-threads=2"
+             << "libvlc_media_player_set_media"
              << "libvlc_media_release"
              << "libvlc_audio_set_volume\t50"
              << "libvlc_media_player_set_rate\t1.00";
@@ -478,7 +499,7 @@ TEST_F(FrontUpdate, MediaChangeReplacesThePlayerInOrder)
     const QStringList vflip = {"--video-filter=transform", "--transform-type=vflip"};
     EXPECT_FALSE(fake.Arguments(before).contains(vflip[0]));
     const QStringList now = fake.Arguments(Front());
-    EXPECT_EQ(now.mid(6, 2), vflip);
+    EXPECT_EQ(now.mid(7, 2), vflip);
     EXPECT_FLOAT_EQ(fake.Rate(Front()), 2.0f);
     EXPECT_EQ(fake.Volume(Front()), 30);
 }
@@ -573,6 +594,140 @@ TEST_F(EarlyUpdate, EveryCodeIsIgnoredBeforeInitialisation)
               (QStringList{"libvlc_audio_set_volume\t50", "libvlc_media_player_set_rate\t1.00"}));
 }
 
+// Both channels run libvlc's adjust filter only away from the neutral
+// brightness; a new player starts without it.
+TEST_F(FrontUpdate, TheAdjustFilterRunsOnlyAwayFromTheNeutralBrightness)
+{
+    LoadFiles({"a.avi"});
+    PostAndDrain(VIDEO_METADATA_CREATED);
+    struct Step {
+        float brightness;
+        QStringList calls;
+    };
+    const Step steps[] = {
+        {1.0f, {}},
+        {1.5f, {"libvlc_video_set_adjust_float\t2\t1.50", "libvlc_video_set_adjust_int\t0\t1"}},
+        {0.5f, {"libvlc_video_set_adjust_float\t2\t0.50"}},
+        {1.0f, {"libvlc_video_set_adjust_int\t0\t0"}},
+        {1.0f, {}},
+        {1.5f, {"libvlc_video_set_adjust_float\t2\t1.50", "libvlc_video_set_adjust_int\t0\t1"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.brightness);
+        fake.ClearJournal();
+        PostAndDrain(CHANGE_VIDEO_BRIGHTNESS, With(&MessageParam::brightness, step.brightness));
+        EXPECT_EQ(fake.JournalOf(Front()), step.calls);
+        EXPECT_EQ(fake.JournalOf(Rear()), step.calls);
+    }
+    PostAndDrain(SET_CURRENT_VIDEO_MEDIA);
+    EXPECT_FALSE(fake.AdjustEnabled(Front()));
+    // Its start posts the brightness last applied, which switches it on.
+    FireOnThread([&] { fake.Fire(Front(), vlc::MediaPlayerPlaying); });
+    ASSERT_TRUE(panes.harness.Drain());
+    EXPECT_TRUE(fake.AdjustEnabled(Front()));
+    EXPECT_FLOAT_EQ(fake.Brightness(Front()), 1.5f);
+}
+
+// Channels out of view ----------------------------------------------------
+
+// Out of view the front drops its video track while its sound plays on;
+// back in view the track returns at its clock's time, all on the front's own
+// thread.
+TEST_F(ChannelView, TheFrontDropsItsVideoOutOfViewWhileItsSoundPlaysOn)
+{
+    LoadFiles({"a.avi"});
+    FrontReports(4000, true);
+    fake.ClearJournal();
+    panes.front->setVisible(false);
+    WaitForTasks(*panes.front);
+    EXPECT_TRUE(panes.front->Resting());
+    // Two looks at its sound, a moment apart: played the second time.
+    EXPECT_EQ(fake.JournalOf(Front()), (QStringList{"libvlc_media_player_is_playing", "libvlc_media_player_get_media",
+                                                    "libvlc_media_player_is_playing", "libvlc_media_player_get_media",
+                                                    "libvlc_video_get_track", "libvlc_video_set_track\t-1"}));
+
+    // Its events and its clock go on meanwhile.
+    EXPECT_EQ(CodesOf([&] { fake.Fire(Front(), vlc::MediaPlayerPositionChanged, 0.5f); }),
+              std::vector<int>{VIDEO_FRAME_POSITION_CHANGED});
+    FrontReports(6000, true);
+    EXPECT_EQ(panes.host.clock.Now(), 6000);
+    fake.ClearJournal();
+    panes.front->setVisible(true);
+    WaitForTasks(*panes.front);
+    EXPECT_FALSE(panes.front->Resting());
+    EXPECT_EQ(fake.JournalOf(Front()),
+              (QStringList{"libvlc_video_set_track\t0", "libvlc_media_player_set_time\t6000"}));
+    for (const fakevlc::Call& call : fake.Records())
+        EXPECT_EQ(call.thread, "front-player") << call.Line().toStdString();
+
+    // A new player out of view drops its video once it plays.
+    panes.front->setVisible(false);
+    PostAndDrain(SET_CURRENT_VIDEO_MEDIA);
+    EXPECT_FALSE(panes.front->Resting());
+    PostAndDrain(NEW_VIDEO_PLAY);
+    FrontReports(0, true);
+    EXPECT_TRUE(panes.front->Resting());
+
+    // A file that runs ahead of its clock with its video off (its sound
+    // ended early) gets its video back, at the time it should be at, for good.
+    fake.ClearJournal();
+    FrontReports(3000, true, false);
+    EXPECT_FALSE(panes.front->Resting());
+    EXPECT_EQ(fake.JournalOf(Front()), (QStringList{"libvlc_video_set_track\t0", "libvlc_media_player_set_time\t0"}));
+    fake.ClearJournal();
+    panes.front->setVisible(true);
+    panes.front->setVisible(false);
+    WaitForTasks(*panes.front);
+    EXPECT_FALSE(panes.front->Resting());
+}
+
+// Out of view the rear pauses, and a play or a seek leaves it alone; back in
+// view it seeks to the front's clock, and plays when the front plays.
+TEST_F(ChannelView, TheRearPausesOutOfViewAndComesBackInStep)
+{
+    LoadFiles({"a.avi"});
+    struct Case {
+        bool frontPlaying;
+        QStringList back;
+    };
+    const Case cases[] = {
+        {true, {"libvlc_media_player_set_time\t7000", "libvlc_media_player_play"}},
+        // It waits for the picture sought (which the fake never shows).
+        {false, {"libvlc_media_player_get_state", "libvlc_media_player_set_time\t7000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frontPlaying ? "the front plays" : "the front is paused");
+        PostAndDrain(VIDEO_METADATA_CREATED);
+        ShowAFrame(panes.rear->Sink());
+        FireOnThread([&] { fake.Fire(Rear(), vlc::MediaPlayerPlaying); });
+        WaitForRearTasks();
+        ASSERT_TRUE(panes.rear->TrackSelected());
+        // It rests once its own track has shown.
+        fake.ClearJournal();
+        panes.rear->setVisible(false);
+        ShowAFrame(panes.rear->Sink());
+        ASSERT_FALSE(panes.rear->Sink().Held());
+        WaitForRearTasks();
+        EXPECT_TRUE(panes.rear->Resting());
+        EXPECT_EQ(fake.JournalOf(Rear()),
+                  (QStringList{"libvlc_media_player_is_playing", "libvlc_media_player_set_pause\t1"}));
+        EXPECT_FALSE(fake.Playing(Rear()));
+
+        fake.ClearJournal();
+        PostAndDrain(VIDEO_PLAY);
+        PostAndDrain(CHANGE_VIDEO_FRAME_POSITION, With(&MessageParam::position, 0.5f));
+        EXPECT_TRUE(fake.JournalOf(Rear()).isEmpty());
+
+        FrontReports(7000, c.frontPlaying);
+        fake.ClearJournal();
+        panes.rear->setVisible(true);
+        WaitForRearTasks();
+        EXPECT_FALSE(panes.rear->Resting());
+        EXPECT_EQ(fake.JournalOf(Rear()), c.back);
+        PostAndDrain(VIDEO_STOP);
+    }
+}
+
 // Rear update ----------------------------------------------------------
 
 TEST_F(RearUpdate, LoadsATwoCameraRecordingOnly)
@@ -580,12 +735,13 @@ TEST_F(RearUpdate, LoadsATwoCameraRecordingOnly)
     const ApplicationHub::Entries two = LoadFiles({"two.avi"});
     fake.ClearJournal();
     PostAndDrain(VIDEO_METADATA_CREATED);
-    EXPECT_EQ(fake.Journal(), (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_new_path\t" + two[0]->path,
-                                           "libvlc_media_add_option\tbrightness", "libvlc_media_add_option\t:no-audio",
-                                           "libvlc_media_player_set_media", "libvlc_media_release",
-                                           "libvlc_audio_set_volume\t0", "libvlc_media_player_play"}));
+    EXPECT_EQ(fake.Journal(),
+              (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_new_path\t" + two[0]->path,
+                           "libvlc_media_add_option\t:avcodec-threads=2", "libvlc_media_add_option\tbrightness",
+                           "libvlc_media_add_option\t:no-audio", "libvlc_media_player_set_media",
+                           "libvlc_media_release", "libvlc_audio_set_volume\t0", "libvlc_media_player_play"}));
     EXPECT_TRUE(panes.rear->RearActive());
-    EXPECT_EQ(fake.MediaOptions(Rear()), (QStringList{"brightness", ":no-audio"}));
+    EXPECT_EQ(fake.MediaOptions(Rear()), (QStringList{":avcodec-threads=2", "brightness", ":no-audio"}));
 
     LoadFiles({"one.avi"}, 1);
     fake.ClearJournal();
@@ -636,9 +792,8 @@ TEST_F(RearUpdate, TogglesWhileActiveAndStaysSilent)
     PostAndDrain(CHANGE_VIDEO_VOLUME, With(&MessageParam::volume, 90));
     PostAndDrain(CHANGE_VIDEO_BRIGHTNESS, With(&MessageParam::brightness, 0.5f));
     EXPECT_EQ(fake.JournalOf(Rear()),
-              (QStringList{"libvlc_media_player_is_playing", "libvlc_media_player_set_pause\t1",
-                           "libvlc_media_player_is_playing", "libvlc_media_player_play",
-                           "libvlc_video_set_adjust_int\t0\t1", "libvlc_video_set_adjust_float\t2\t0.50"}));
+              (QStringList{"libvlc_media_player_set_pause\t1", "libvlc_media_player_play",
+                           "libvlc_video_set_adjust_float\t2\t0.50", "libvlc_video_set_adjust_int\t0\t1"}));
     EXPECT_EQ(fake.Volume(Rear()), 0);
 }
 
@@ -696,10 +851,9 @@ TEST_F(RearHandOff, HandlersOnlyQueueTheirWork)
         EXPECT_FALSE(call.inHandler);
         EXPECT_EQ(call.thread, "rear-player");
     }
-    EXPECT_EQ(fake.JournalOf(Rear()),
-              (QStringList{"libvlc_video_set_adjust_int\t0\t1", "libvlc_video_set_adjust_float\t2\t1.00",
-                           "libvlc_video_set_track\t-1", "libvlc_video_set_track\t1",
-                           "libvlc_video_set_adjust_float\t2\t1.00"}));
+    // At the neutral brightness the Opening and the track choice leave the
+    // adjust filter off.
+    EXPECT_EQ(fake.JournalOf(Rear()), (QStringList{"libvlc_video_set_track\t-1", "libvlc_video_set_track\t1"}));
 }
 
 TEST_F(RearHandOff, ChoosesItsTrackOncePerLoad)
@@ -737,7 +891,7 @@ TEST_F(RearHandOff, ChoosesItsTrackOncePerLoad)
         WaitForRearTasks();
         EXPECT_TRUE(panes.rear->TrackSelected());
         EXPECT_EQ(RearTrackRequests(), c.requests);
-        EXPECT_EQ(fake.JournalOf(Rear()).last(), "libvlc_video_set_adjust_float\t2\t1.00");
+        EXPECT_TRUE(fake.JournalOf(Rear()).filter("adjust").isEmpty()) << "no filter at the neutral brightness";
 
         // A Playing after a pause chooses nothing again.
         fake.ClearJournal();
@@ -790,7 +944,7 @@ TEST_F(RearHandOff, AStopBeforeAQueuedRequestCancelsIt)
     LoadFiles({"a.avi"});
     PostAndDrain(VIDEO_METADATA_CREATED);
     Gate entered, release;
-    RearPlayerTasks& tasks = panes.rear->Tasks();
+    PlayerTasks& tasks = panes.rear->Tasks();
     tasks.Queue(tasks.Current(), [&](std::uint64_t) {
         entered.Open();
         release.Wait();
@@ -850,10 +1004,12 @@ TEST_F(Snapshots, ThroughTheHub)
         fake.ClearJournal();
         PostAndDrain(CAPTURE_VIDEO_SNAPSHOT, channeltest::Snapshot(path, folder));
 
-        EXPECT_EQ(fake.JournalOf(Front()), QStringList{"libvlc_video_take_snapshot\t0\t" + front + "\t0\t0"});
-        EXPECT_EQ(fake.JournalOf(Rear()), c.streams > 1 ? QStringList{"libvlc_video_take_snapshot\t0\t"
-                                                                      + InsertTrackTag(path, "(Track2)") + "\t0\t0"}
-                                                        : QStringList{});
+        EXPECT_EQ(fake.JournalOf(Front()).filter("snapshot"),
+                  QStringList{"libvlc_video_take_snapshot\t0\t" + front + "\t0\t0"});
+        EXPECT_EQ(fake.JournalOf(Rear()).filter("snapshot"),
+                  c.streams > 1
+                      ? QStringList{"libvlc_video_take_snapshot\t0\t" + InsertTrackTag(path, "(Track2)") + "\t0\t0"}
+                      : QStringList{});
         const std::vector<RecordingNotifier::Box> boxes = panes.notifier.Boxes();
         if (!c.folder) {
             EXPECT_TRUE(boxes.empty());
@@ -915,7 +1071,7 @@ TEST_F(Snapshots, BoxesRunOnTheUiThread)
     EXPECT_EQ(notifier.Count(), 2u);
     EXPECT_EQ(notifier.offUiThread, 0);
     EXPECT_EQ(panes.OpenedFolders(), QStringList{files.path()});
-    EXPECT_EQ(fake.JournalOf(Rear()),
+    EXPECT_EQ(fake.JournalOf(Rear()).filter("snapshot"),
               QStringList{"libvlc_video_take_snapshot\t0\t" + files.path() + "/y(Track2).png\t0\t0"});
     UserNotifier::Install(&panes.notifier);
 }

@@ -10,6 +10,7 @@
 #include "hub/HubCodes.h"
 #include "platform/UserNotifier.h"
 #include "playback/CSecondChannelVideoPane.h"
+#include "playback/VideoSurface.h"
 #include "support/ChannelFixtures.h"
 #include "support/EventLoop.h"
 #include "support/gui/Screenshot.h"
@@ -164,6 +165,39 @@ TEST_F(RealPlayerPane, AnEndLibvlcReportsTwiceEndsOnce)
     EXPECT_EQ(harness.CountOf(VIDEO_END_REACHED), 1);
     EXPECT_EQ(harness.CountOf(VIDEO_STOP), 1);
     EXPECT_GT(harness.CountOf(VIDEO_FRAME_POSITION_CHANGED), 0);
+}
+
+// A view change gives each channel frames of the size it now paints; the
+// rear, paused while out of view, is in step a second after it comes back.
+TEST_F(RealPlayerPane, AViewChangeGivesEachChannelFramesOfItsSizeAndTheRearComesBackInStep)
+{
+    harness.Load({Entry('S')});
+    auto* front = dynamic_cast<ChannelPane*>(pane->Channel1());
+    auto* rear = dynamic_cast<CSecondChannelVideoPane*>(pane->Channel2());
+    const auto latest = [](ChannelPane* channel) {
+        const VideoFrameSink::Latest shown = channel->Sink().LatestFrame();
+        return shown.frame ? *shown.frame : QImage();
+    };
+    const auto sizedAsPainted = [&](ChannelPane* channel) {
+        return latest(channel).size() == VideoSurface::PaintedSize(channel->Surface()->size(), 1);
+    };
+    const auto inStep = [&] {
+        return std::abs(realcheck::FramesApart(realcheck::FrameCode(latest(front)), realcheck::FrameCode(latest(rear))))
+               <= 2;
+    };
+    // View mode 1: the front alone, the rear paused out of view.
+    ASSERT_TRUE(Until([&] { return rear->TrackSelected() && rear->Resting() && sizedAsPainted(front); }, 5s));
+    const QSize whole = latest(front).size();
+    testsupport::RunUntil([] { return false; }, 1s);
+
+    pane->OnBnClickedAllChannelVideoBtn();
+    EXPECT_TRUE(Until([&] { return inStep() && !rear->Resting(); }, 1s)) << "the rear in step within a second";
+    ASSERT_TRUE(Until([&] { return sizedAsPainted(front) && sizedAsPainted(rear); }, 3s));
+    EXPECT_LT(latest(front).width(), whole.width());
+    EXPECT_TRUE(inStep());
+
+    pane->OnBnClickedFirstChannelVideoBtn();
+    EXPECT_TRUE(Until([&] { return rear->Resting() && latest(front).size() == whole; }, 3s));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,26 @@ inline bool Is(QRgb pixel, Colour colour)
 inline std::string Describe(QRgb pixel)
 {
     return QColor(pixel).name().toStdString();
+}
+
+// The frame number fixture S shows (eight bands across the middle row, the
+// lowest bit leftmost); -1 for a null image.
+inline int FrameCode(const QImage& frame)
+{
+    if (frame.isNull())
+        return -1;
+    int code = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (qGray(frame.pixel((2 * bit + 1) * frame.width() / 16, frame.height() / 2)) > 150)
+            code |= 1 << bit;
+    return code;
+}
+
+// b - a in frames, across the wrap at 256.
+inline int FramesApart(int a, int b)
+{
+    const int d = (b - a) & 255;
+    return d > 127 ? d - 256 : d;
 }
 
 }  // namespace realcheck

@@ -102,7 +102,7 @@ TEST(RealVlc, SingletonLoadsTheSystemLibraryOnce)
     KESTROV_REQUIRE_VLC(vlc);
     EXPECT_EQ(VlcFunctionExecutor::GetInstance(), vlc);
     EXPECT_TRUE(vlc->IsImported());
-    EXPECT_EQ(vlc->Functions().FilledCount(), 44u);
+    EXPECT_EQ(vlc->Functions().FilledCount(), 46u);
     VlcFunctionExecutor::DestroyInstance();
     EXPECT_EQ(VlcFunctionExecutor::GetInstance(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
@@ -26,8 +27,8 @@ public:
         unsigned pitches[3] = {}, lines[3] = {};
         buffers = VideoFrameSink::Format(&opaque, chroma, &this->width, &this->height, pitches, lines);
         EXPECT_EQ(std::string(chroma, 4), "RV32");
-        EXPECT_EQ(pitches[0], width * 4);
-        EXPECT_EQ(lines[0], height);
+        EXPECT_EQ(pitches[0], this->width * 4);
+        EXPECT_EQ(lines[0], this->height);
     }
     ~OutputDriver() { Close(); }
     void Close()
@@ -48,6 +49,18 @@ public:
         VideoFrameSink::Display(opaque, picture);
         if (!unlockFirst)
             VideoFrameSink::Unlock(opaque, picture, planes);
+    }
+    // A frame whose every pixel is colourAt(x, y).
+    void Paint(const std::function<QRgb(int x, int y)>& colourAt)
+    {
+        void* planes[3] = {};
+        void* picture = VideoFrameSink::Lock(opaque, planes);
+        auto* pixels = static_cast<quint32*>(planes[0]);
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x)
+                pixels[y * width + x] = colourAt(int(x), int(y));
+        VideoFrameSink::Unlock(opaque, picture, planes);
+        VideoFrameSink::Display(opaque, picture);
     }
     // A picture that is locked and unlocked but never shown.
     void Drop()
@@ -124,20 +137,16 @@ TEST(FrameSink, RefusesSizesOutOfRange)
 }
 
 // The size a new output is given: the padded offer without a target, else
-// the picture (the offer's width, its 16:9 height at most) or the target
-// when at most a quarter as wide, both even.
-TEST(FrameSink, NegotiatesThePictureOrTheSmallerTarget)
+// the target, both even.
+TEST(FrameSink, NegotiatesTheTargetSize)
 {
     struct Case {
         QSize offer, target, given;
     };
     const Case cases[] = {
-        {{1920, 1088}, {}, {1920, 1088}},         {{1920, 1088}, {960, 540}, {1920, 1080}},
-        {{1920, 1088}, {480, 270}, {480, 270}},   {{1920, 1090}, {1920, 1080}, {1920, 1080}},
-        {{1280, 738}, {1920, 1080}, {1280, 720}}, {{1280, 738}, {320, 180}, {320, 180}},
-        {{320, 194}, {640, 360}, {320, 180}},     {{320, 194}, {80, 45}, {80, 44}},
-        {{321, 181}, {641, 361}, {320, 180}},     {{640, 362}, {161, 91}, {640, 360}},
-        {{644, 362}, {161, 91}, {160, 90}},
+        {{1920, 1088}, {}, {1920, 1088}},       {{1920, 1088}, {960, 540}, {960, 540}},
+        {{1920, 1088}, {555, 313}, {554, 312}}, {{1280, 738}, {1920, 1080}, {1920, 1080}},
+        {{320, 194}, {1, 1}, {2, 2}},           {{320, 194}, {9000, 100}, {8192, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offer.width() << "x" << c.offer.height() << " to " << c.target.width()
@@ -153,7 +162,12 @@ TEST(FrameSink, NegotiatesThePictureOrTheSmallerTarget)
         EXPECT_EQ(pitches[0], width * 4);
         EXPECT_EQ(lines[0], height);
         EXPECT_EQ(sink.NegotiatedSize(), c.given);
+        EXPECT_FALSE(sink.NeedsNewOutput());
+        // Another target wants another output while this one lives.
+        sink.SetTargetSize(c.given + QSize(2, 2));
+        EXPECT_TRUE(sink.NeedsNewOutput());
         VideoFrameSink::Cleanup(opaque);
+        EXPECT_FALSE(sink.NeedsNewOutput()) << "no output left to replace";
     }
 }
 
@@ -262,6 +276,65 @@ TEST(VideoSurface, LetterboxesIntoSixteenByNine)
         }
     }
     output.Close();
+}
+
+// The size a pane asks libvlc for: its picture rectangle in device pixels,
+// both even.
+TEST(VideoSurface, PaintedSizeIsThePictureInDevicePixels)
+{
+    struct Case {
+        QSize widget;
+        qreal ratio;
+        QSize painted;
+    };
+    const Case cases[] = {
+        {{640, 360}, 1, {640, 360}},
+        {{500, 300}, 1, {500, 280}},
+        {{385, 468}, 1, {384, 216}},
+        {{770, 468}, 2, {1540, 866}},
+        {{1, 1}, 1, {}},
+        {{0, 0}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.widget.width() << "x" << c.widget.height() << " at " << c.ratio);
+        EXPECT_EQ(VideoSurface::PaintedSize(c.widget, c.ratio), c.painted);
+    }
+}
+
+// Pixel for pixel: a frame of the painted size goes to the screen as it
+// comes, centred in the picture rectangle; the line the even size leaves is
+// black. A frame of another size (an output made before a resize) fills the
+// rectangle, scaled.
+TEST(VideoSurface, AFrameOfThePaintedSizeIsCopiedAsItComes)
+{
+    VideoFrameSink sink;
+    VideoSurface surface(sink);
+    surface.resize(500, 300);
+    const QRect picture = VideoSurface::PictureRect(surface.size());
+    ASSERT_EQ(picture, QRect(0, 9, 500, 281));
+    const QSize painted = VideoSurface::PaintedSize(surface.size(), 1);
+    sink.SetTargetSize(painted);
+    OutputDriver output(sink, 640, 360);
+    ASSERT_EQ(QSize(output.width, output.height), QSize(500, 280));
+    // A checkerboard of single pixels, which any scaling would blur.
+    output.Paint([](int x, int y) { return (x + y) % 2 ? kRed : kBlue; });
+    const QImage shown = surface.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const VideoFrameSink::Latest latest = sink.LatestFrame();
+    ASSERT_TRUE(latest.frame);
+    EXPECT_EQ(shown.copy(QRect(0, 9, 500, 280)), *latest.frame);
+    for (int x : {0, 250, 499}) {
+        EXPECT_EQ(shown.pixel(x, 8), kBlack);
+        EXPECT_EQ(shown.pixel(x, 289), kBlack) << "the line the even height leaves";
+    }
+    output.Close();
+
+    sink.SetTargetSize({});
+    OutputDriver older(sink, 250, 140);
+    older.Show(kGreen);
+    const QImage scaled = surface.grab().toImage();
+    for (QPoint inside : {picture.topLeft(), picture.bottomRight(), picture.center()})
+        EXPECT_EQ(scaled.pixel(inside), kGreen) << inside.x() << "," << inside.y();
+    older.Close();
 }
 
 TEST(VideoSurface, BlackBeforeTheFirstFrameAndAfterClear)

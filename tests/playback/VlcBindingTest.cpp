@@ -13,7 +13,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kFixed = {"-I", "dummy", "--ignore-config", "--no-osd", "--disable-screensaver", "--no-snapshot-preview"};
+const Strings kFixed = {
+    "-I", "dummy", "--ignore-config", "--no-osd", "--disable-screensaver", "--no-snapshot-preview", "--swscale-mode=5"};
 
 Strings Concat(Strings head, const Strings& tail)
 {
@@ -109,7 +110,7 @@ TEST(VlcLoading, CandidateListsDecideWhatLoads)
         if (!c.error) {
             VlcFunctionExecutor vlc(c.candidates);
             EXPECT_TRUE(vlc.IsImported());
-            EXPECT_EQ(vlc.Functions().FilledCount(), 44u);
+            EXPECT_EQ(vlc.Functions().FilledCount(), 46u);
             continue;
         }
         try {
@@ -275,8 +276,8 @@ TEST_F(FakeVlcTest, SetUpRunsTheSequenceAndReleasesPlayerThenInstance)
         VlcPlayerHandles handles = SetUpVlcPlayer(vlc, FrontSetup(sink, folder));
         EXPECT_TRUE(handles.ready());
         const QStringList expected = {
-            "libvlc_new\t9\t-I\tdummy\t--ignore-config\t--no-osd\t--disable-screensaver\t--no-snapshot-preview\t"
-            "--video-filter=transform\t--transform-type=vflip\t--plugin-path="
+            "libvlc_new\t10\t-I\tdummy\t--ignore-config\t--no-osd\t--disable-screensaver\t--no-snapshot-preview\t"
+            "--swscale-mode=5\t--video-filter=transform\t--transform-type=vflip\t--plugin-path="
                 + program.path() + "/plugins",
             "libvlc_media_player_new",
             "libvlc_video_set_format_callbacks",

@@ -170,6 +170,17 @@ private:
     AviFixtureOptions options;
 };
 
+// The 02wb chunk size whose sound lasts as long as one video frame at fps,
+// rather longer than shorter, at the audio stream's default rate (44,100
+// two-byte samples a second, as readers time it from its header): the
+// default chunk size gives a tenth of the pictures' length.
+inline uint32_t AudioChunkSizeFor(int fps)
+{
+    const uint32_t perSecond = AviFixtureBuilder::kDefaultRates[2] * 2 / AviFixtureBuilder::kDefaultScales[2];
+    const uint32_t bytes = (perSecond + uint32_t(fps) - 1) / uint32_t(fps);
+    return bytes + (bytes & 1);
+}
+
 // "G" + a $GPRMC sentence with its checksum.
 QByteArray GprmcChunk(const QByteArray& fieldsAfterName);
 // "M" + six signed bytes.

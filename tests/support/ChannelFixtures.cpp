@@ -16,9 +16,9 @@ namespace testsupport {
 
 namespace {
 
-constexpr const char* kNames = "ABCDPRZ";
+constexpr const char* kNames = "ABCDPRSZ";
 // Raised whenever a fixture changes, so build folders remake theirs.
-constexpr int kVersion = 3;
+constexpr int kVersion = 5;
 // The reader sets files of 30 KiB or less aside as no recording: the
 // recorder's layout is padded at its end (a JUNK chunk) to this size.
 constexpr int64_t kPaddedSize = 64 * 1024;
@@ -126,6 +126,15 @@ bool WriteFixture(char name, const QString& path, const QString& work, QString* 
                               [](AviFixtureOptions& o) { o.gpsKnots = QByteArrayLiteral("24.44"); });
     }
     case 'R': return WriteRecording(path, Camera(320, "color=c=red", "white"), Camera(320, QString()), work, error);
+    case 'S': {
+        H264Options camera = Camera(320, "color=c=black");
+        camera.seconds = 20;
+        camera.frameCode = true;
+        // Sound as long as the pictures, as a recorder writes it: with the
+        // front's video off it paces the file.
+        return WriteRecording(path, camera, camera, work, error,
+                              [](AviFixtureOptions& o) { o.audioChunkSize = AudioChunkSizeFor(30); });
+    }
     case 'B': return WriteOneCamera(path, error);
     case 'Z': {
         QFile file(path);

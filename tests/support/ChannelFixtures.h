@@ -12,6 +12,9 @@
 //   P  two cameras, 320x180, 4 s: front red, green (lime) from 2 s on, rear blue;
 //      one GPS fix a second at 24.44 knots (45.26 km/h)
 //   R  as A with the rear stream declared and no rear frame
+//   S  two cameras, 320x180, 30 fps, 20 s, both showing each frame's number
+//      (modulo 256) as eight vertical bands, the lowest bit leftmost: light
+//      (luma 235) for 1, dark grey (64) for 0; GPS and G-sensor as A
 //   Z  x.avi, 0 bytes
 //
 // H.264 by libx264, yuv420p, a key frame every 30 frames, no B-frames. The
@@ -26,7 +29,8 @@ class RecordingEntry;
 
 namespace testsupport {
 
-// The fixture's path ('A', 'B', 'C', 'D', 'P', 'R' or 'Z'), whether made or not.
+// The fixture's path ('A', 'B', 'C', 'D', 'P', 'R', 'S' or 'Z'), whether made or
+// not.
 QString ChannelFixture(char name);
 // A playlist entry of the fixture as discovery makes it: the metadata comes
 // with message 12.

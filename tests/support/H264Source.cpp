@@ -68,8 +68,13 @@ bool EncodeFile(const H264Options& o, const QString& path, QString* error)
                           "-t",
                           QString::number(o.seconds)};
     QStringList filters;
+    if (o.frameCode)
+        filters << QStringLiteral(
+            "format=gray,geq=lum='64+171*mod(floor(N/pow(2\\,floor(X*8/W)))\\,2)',format=yuv420p");
     if (!o.boxColour.isEmpty())
         filters << QStringLiteral("drawbox=x=0:y=0:w=40:h=40:color=%1:t=fill").arg(o.boxColour);
+    if (o.noise > 0)
+        filters << QStringLiteral("noise=alls=%1:allf=t").arg(o.noise);
     if (!o.laterColour.isEmpty())
         filters << QStringLiteral("drawbox=x=0:y=0:w=iw:h=ih:color=%1:t=fill:enable='gte(t,%2)'")
                        .arg(o.laterColour)
@@ -78,7 +83,7 @@ bool EncodeFile(const H264Options& o, const QString& path, QString* error)
         arguments << "-vf" << filters.join(QLatin1Char(','));
     arguments << QStringList{
         "-c:v",         "libx264",
-        "-preset",      "ultrafast",
+        "-preset",      o.preset,
         "-bf",          "0",
         "-g",           QString::number(o.gop),
         "-x264-params", QStringLiteral("repeat-headers=1:keyint=%1:min-keyint=%1:scenecut=0").arg(o.gop),

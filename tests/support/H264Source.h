@@ -28,6 +28,16 @@ struct H264Options {
     // never when empty.
     QString laterColour;
     int laterFrom = 0;
+    // Each frame's number (modulo 256) as eight vertical bands, the lowest
+    // bit leftmost: light for 1, dark grey for 0 (never black). Replaces the
+    // pattern's picture.
+    bool frameCode = false;
+    // Temporal noise of this strength (ffmpeg's noise filter, 0 to 100), so
+    // that decoding costs what it does on a camera's sensor; none at 0.
+    int noise = 0;
+    // libx264's preset: ultrafast writes CAVLC without deblocking, cheaper
+    // to decode than a camera's stream; veryfast writes CABAC as they do.
+    QString preset = QStringLiteral("ultrafast");
 };
 
 class H264Source {

@@ -193,6 +193,18 @@ TEST_F(ResourceManagerTest, AFolderInTheModulesPlaceCountsAsMissing)
     EXPECT_FALSE(ResourceManager::GetInstance().IsLoaded());
 }
 
+// Held for the program's life: at the file's own size, not the largest one
+// it may have.
+TEST_F(ResourceManagerTest, TheModuleIsHeldAtItsOwnSize)
+{
+    const QByteArray module = TestModule();
+    ASSERT_TRUE(WriteAll(ModuleIn(first), module));
+    ResourceFile file;
+    ASSERT_TRUE(file.Load({first.path()}, QStringLiteral("KestrovResource.rcc"), QStringLiteral("/held")));
+    EXPECT_LE(file.HeldBytes(), module.size() + 1);
+    EXPECT_FALSE(QResource(QStringLiteral(":/held/bitmap/108")).uncompressedData().isEmpty());
+}
+
 TEST(ResourceFileCheck, EveryCutOfTheModuleIsRejected)
 {
     const QByteArray good = TestModule();

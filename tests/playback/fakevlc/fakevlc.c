@@ -55,6 +55,7 @@ typedef struct {
     char* mediaPath;
     char* mediaOptions;
     int playing;
+    int paused; /* a pause came while it played */
     int volume;
     float rate;
     float position;
@@ -339,6 +340,8 @@ FAKE_API int fakevlc_fire(libvlc_media_player_t* handle, int event, float value)
     record.p_obj = handle;
     if (event == libvlc_MediaPlayerPositionChanged)
         record.u.media_player_position_changed.new_position = value;
+    if (event == libvlc_MediaPlayerTimeChanged)
+        record.u.media_player_time_changed.new_time = (libvlc_time_t)value;
     for (int i = 0; i < count; ++i)
         chosen[i].callback(&record, chosen[i].data);
     if (player) {
@@ -505,8 +508,10 @@ void libvlc_media_player_set_pause(libvlc_media_player_t* handle, int pause)
     Record(handle, "libvlc_media_player_set_pause\t%d", pause);
     pthread_mutex_lock(&mutex);
     FakePlayer* player = FindPlayer(handle);
-    if (player && pause)
+    if (player && pause) {
+        player->paused = player->paused || player->playing;
         player->playing = 0;
+    }
     pthread_mutex_unlock(&mutex);
 }
 
@@ -557,14 +562,14 @@ int libvlc_video_set_track(libvlc_media_player_t* handle, int track)
 int libvlc_media_player_play(libvlc_media_player_t* handle)
 {
     Record(handle, "libvlc_media_player_play");
-    FAKEVLC_SET(handle, player->playing = 1);
+    FAKEVLC_SET(handle, player->playing = 1; player->paused = 0);
     return 0;
 }
 
 void libvlc_media_player_stop(libvlc_media_player_t* handle)
 {
     Record(handle, "libvlc_media_player_stop");
-    FAKEVLC_SET(handle, player->playing = 0);
+    FAKEVLC_SET(handle, player->playing = 0; player->paused = 0);
 }
 
 void libvlc_media_player_set_media(libvlc_media_player_t* handle, libvlc_media_t* handleOfMedia)
@@ -705,10 +710,32 @@ void libvlc_media_player_set_hwnd(libvlc_media_player_t* p, void* d)
     (void)d;
     Record(p, "libvlc_media_player_set_hwnd");
 }
+/* A media of its own for the player's path, which the caller releases. */
 libvlc_media_t* libvlc_media_player_get_media(libvlc_media_player_t* p)
 {
     Record(p, "libvlc_media_player_get_media");
-    return NULL;
+    pthread_mutex_lock(&mutex);
+    const FakePlayer* player = FindPlayer(p);
+    char* path = player && player->mediaPath ? Duplicate(player->mediaPath) : NULL;
+    pthread_mutex_unlock(&mutex);
+    if (!path)
+        return NULL;
+    FakeMedia* media = calloc(1, sizeof *media);
+    media->path = path;
+    Own(media);
+    return (libvlc_media_t*)media;
+}
+/* A player whose sound plays: each look finds more audio buffers played. */
+int libvlc_media_get_stats(libvlc_media_t* m, libvlc_media_stats_t* stats)
+{
+    (void)m;
+    Record(NULL, "libvlc_media_get_stats");
+    static int played;
+    memset(stats, 0, sizeof *stats);
+    pthread_mutex_lock(&mutex);
+    stats->i_played_abuffers = ++played;
+    pthread_mutex_unlock(&mutex);
+    return 1;
 }
 libvlc_event_manager_t* libvlc_media_event_manager(libvlc_media_t* m)
 {
@@ -746,10 +773,15 @@ int libvlc_video_get_adjust_int(libvlc_media_player_t* p, unsigned o)
     Record(p, "libvlc_video_get_adjust_int");
     return 0;
 }
+/* -1 until a volume is set: no audio output yet. */
 int libvlc_audio_get_volume(libvlc_media_player_t* p)
 {
     Record(p, "libvlc_audio_get_volume");
-    return 0;
+    pthread_mutex_lock(&mutex);
+    const FakePlayer* player = FindPlayer(p);
+    const int volume = player ? player->volume : -1;
+    pthread_mutex_unlock(&mutex);
+    return volume;
 }
 float libvlc_media_player_get_rate(libvlc_media_player_t* p)
 {
@@ -766,20 +798,37 @@ int libvlc_video_get_track_count(libvlc_media_player_t* p)
     Record(p, "libvlc_video_get_track_count");
     return 0;
 }
+/* The track last accepted; 0 (the first) at first. */
 int libvlc_video_get_track(libvlc_media_player_t* p)
 {
     Record(p, "libvlc_video_get_track");
-    return 0;
+    pthread_mutex_lock(&mutex);
+    const FakePlayer* player = FindPlayer(p);
+    const int track = player ? player->track : -1;
+    pthread_mutex_unlock(&mutex);
+    return track;
+}
+void libvlc_media_player_set_time(libvlc_media_player_t* p, libvlc_time_t time)
+{
+    Record(p, "libvlc_media_player_set_time\t%lld", (long long)time);
 }
 char* libvlc_video_get_aspect_ratio(libvlc_media_player_t* p)
 {
     Record(p, "libvlc_video_get_aspect_ratio");
     return NULL;
 }
+/* Playing while it plays, paused after a pause of a player that played. */
 libvlc_state_t libvlc_media_player_get_state(libvlc_media_player_t* p)
 {
     Record(p, "libvlc_media_player_get_state");
-    return libvlc_NothingSpecial;
+    pthread_mutex_lock(&mutex);
+    const FakePlayer* player = FindPlayer(p);
+    const libvlc_state_t state = !player           ? libvlc_NothingSpecial
+                                 : player->playing ? libvlc_Playing
+                                 : player->paused  ? libvlc_Paused
+                                                   : libvlc_Stopped;
+    pthread_mutex_unlock(&mutex);
+    return state;
 }
 float libvlc_video_get_scale(libvlc_media_player_t* p)
 {

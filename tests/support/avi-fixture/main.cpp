@@ -1,8 +1,11 @@
 // Writes recorder-layout AVI files for benchmarks and manual checks.
 // avi-fixture OUTDIR --count N --seconds S [--megabytes M] [--no-rear]
 //             [--power-cut F] [--sparse] [--mix SEED] [--per-folder K]
-// avi-fixture OUTDIR --h264 [--count N] [--seconds S]
-//   playable recordings: real H.264 front and rear (ffmpeg), GPS and G chunks
+// avi-fixture OUTDIR --h264 [--count N] [--seconds S] [--recorder]
+//   playable recordings: real H.264 front and rear (ffmpeg), GPS and G chunks;
+//   with --recorder as a recorder writes them: front 1920x1080 at 12 Mb/s,
+//   rear 1280x720 at 6 Mb/s, 30 fps, CABAC, sensor noise (slow to make: the
+//   first recording is encoded, the others are copies of it)
 // --mix: a card's mix, seeded: sizes of 0.2 to 4.7 MB, 65 % two-camera.
 //        With --sparse its frames are few (one every 10 s) and large, so the
 //        files cost little space: for benchmarks that read headers only.
@@ -13,6 +16,7 @@
 #include "support/H264Source.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -39,12 +43,13 @@ int Usage()
 {
     std::fprintf(stderr, "usage: avi-fixture OUTDIR --count N --seconds S [--megabytes M] [--no-rear]"
                          " [--power-cut F] [--sparse] [--mix SEED] [--per-folder K]\n"
-                         "       avi-fixture OUTDIR --h264 [--count N] [--seconds S]\n");
+                         "       avi-fixture OUTDIR --h264 [--count N] [--seconds S] [--recorder]\n");
     return 2;
 }
 
-// A test picture in front, colour bars behind at half the size.
-void WritePlayable(const QString& path, int seconds)
+// A test picture in front, colour bars behind at half the size; or, as a
+// recorder, moving pictures with noise at its sizes and rates.
+void WritePlayable(const QString& path, int seconds, bool recorder)
 {
     // The encoder's own files stay out of the recordings' folder.
     QTemporaryDir work;
@@ -57,8 +62,24 @@ void WritePlayable(const QString& path, int seconds)
     rear.width = front.width / 2;
     rear.height = front.height / 2;
     rear.pattern = QStringLiteral("smptebars");
+    if (recorder) {
+        front.pattern = rear.pattern = QStringLiteral("testsrc2");
+        front.preset = rear.preset = QStringLiteral("veryfast");
+        front.noise = rear.noise = 16;
+        front.width = 1920;
+        front.height = 1080;
+        front.kilobitsPerSecond = 12000;
+        rear.width = 1280;
+        rear.height = 720;
+        rear.kilobitsPerSecond = 6000;
+    }
     QString error;
-    if (!testsupport::WritePlayableRecording(path, front, rear, work.path(), &error)) {
+    // A recorder's sound lasts as long as its pictures.
+    const auto sound = [&](testsupport::AviFixtureOptions& o) {
+        if (recorder)
+            o.audioChunkSize = testsupport::AudioChunkSizeFor(front.fps);
+    };
+    if (!testsupport::WritePlayableRecording(path, front, rear, work.path(), &error, sound)) {
         throw std::runtime_error(error.toStdString());
     }
 }
@@ -78,6 +99,7 @@ int main(int argc, char** argv)
     std::optional<unsigned> mixSeed;
     int perFolder = 0;
     bool h264 = false;
+    bool recorder = false;
     bool layoutOptions = false;  // options that only synthetic files take
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -111,11 +133,13 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--h264") {
             h264 = true;
+        } else if (arg == "--recorder") {
+            recorder = true;
         } else {
             return Usage();
         }
     }
-    if (count < 1 || options.seconds < 1 || (h264 && (layoutOptions || mixSeed))) {
+    if (count < 1 || options.seconds < 1 || (h264 && (layoutOptions || mixSeed)) || (recorder && !h264)) {
         return Usage();
     }
     if (megabytes > 0) {
@@ -126,6 +150,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::mt19937 random(mixSeed.value_or(0));
+    QString firstPlayable;  // copied for the other recorder recordings
     try {
         for (int n = 0; n < count; ++n) {
             testsupport::AviFixtureOptions file = options;
@@ -161,7 +186,15 @@ int main(int argc, char** argv)
             const int day = 5 + n / 720;
             const QString name = QString::asprintf("201304%02d_%02d%02d00_NOR.avi", day, hour, minute);
             if (h264) {
-                WritePlayable(folder + "/" + name, options.seconds);
+                const QString path = folder + "/" + name;
+                if (recorder && !firstPlayable.isEmpty()) {
+                    QFile::remove(path);
+                    if (!QFile::copy(firstPlayable, path))
+                        throw std::runtime_error("cannot copy " + firstPlayable.toStdString());
+                    continue;
+                }
+                WritePlayable(path, options.seconds, recorder);
+                firstPlayable = path;
                 continue;
             }
             testsupport::AviFixtureBuilder(file).Write(folder + "/" + name);

@@ -1,17 +1,17 @@
-#include "playback/RearPlayerTasks.h"
+#include "playback/PlayerTasks.h"
 
 #include <pthread.h>
 
 #include <cassert>
 
-RearPlayerTasks::RearPlayerTasks() : thread(&RearPlayerTasks::Run, this) {}
+PlayerTasks::PlayerTasks(const char* name) : name(name), thread(&PlayerTasks::Run, this) {}
 
-RearPlayerTasks::~RearPlayerTasks()
+PlayerTasks::~PlayerTasks()
 {
     Stop();
 }
 
-void RearPlayerTasks::Queue(std::uint64_t forGeneration, Task task)
+void PlayerTasks::Queue(std::uint64_t forGeneration, Task task)
 {
     {
         std::lock_guard lock(mutex);
@@ -22,16 +22,16 @@ void RearPlayerTasks::Queue(std::uint64_t forGeneration, Task task)
     changed.notify_all();
 }
 
-bool RearPlayerTasks::Pause(std::chrono::milliseconds pause)
+bool PlayerTasks::Pause(std::chrono::milliseconds pause)
 {
     std::unique_lock lock(mutex);
     changed.wait_for(lock, pause, [this] { return stopping; });
     return !stopping;
 }
 
-void RearPlayerTasks::Stop()
+void PlayerTasks::Stop()
 {
-    assert(!OnTasksThread() && "the rear tasks cannot stop themselves");
+    assert(!OnTasksThread() && "a pane's tasks cannot stop themselves");
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -42,9 +42,9 @@ void RearPlayerTasks::Stop()
         thread.join();
 }
 
-void RearPlayerTasks::Run()
+void PlayerTasks::Run()
 {
-    pthread_setname_np(pthread_self(), "rear-player");
+    pthread_setname_np(pthread_self(), name);
     for (;;) {
         std::pair<std::uint64_t, Task> next;
         {

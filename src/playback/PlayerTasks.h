@@ -1,8 +1,9 @@
 #pragma once
-// The rear pane's own thread ("rear-player"), which runs the libvlc work its
-// event handlers ask for. libvlc calls made on libvlc's event thread while
-// the hub's worker stops, loads or releases the same player wait for each
-// other for ever; a handler therefore only queues here.
+// A channel pane's own thread ("front-player", "rear-player"), which runs the
+// libvlc work its event handlers and its widget ask for. libvlc calls made on
+// libvlc's event thread while the hub's worker stops, loads or releases the
+// same player wait for each other for ever, and the UI thread must not wait
+// for a player: both therefore only queue here.
 //
 // A task is queued with the load generation it was asked for. The
 // generation moves on at every load and stop, so the work of an older
@@ -18,17 +19,20 @@
 #include <mutex>
 #include <thread>
 
-class RearPlayerTasks {
+class PlayerTasks {
 public:
     using Task = std::function<void(std::uint64_t generation)>;
 
-    RearPlayerTasks();
+    // name: the thread's, at most 15 characters.
+    explicit PlayerTasks(const char* name);
     // Stop().
-    ~RearPlayerTasks();
-    RearPlayerTasks(const RearPlayerTasks&) = delete;
-    RearPlayerTasks& operator=(const RearPlayerTasks&) = delete;
+    ~PlayerTasks();
+    PlayerTasks(const PlayerTasks&) = delete;
+    PlayerTasks& operator=(const PlayerTasks&) = delete;
 
     std::uint64_t Current() const { return generation; }
+    // Queues task for the current generation.
+    void Queue(Task task) { Queue(Current(), std::move(task)); }
     // Moves the generation on and returns the new one.
     std::uint64_t Advance() { return ++generation; }
 
@@ -49,6 +53,7 @@ public:
 private:
     void Run();
 
+    const char* const name;
     std::atomic<std::uint64_t> generation{0};
     std::mutex mutex;
     std::condition_variable changed;
