@@ -164,12 +164,8 @@ int RunPanes(VlcFunctionExecutor& vlc, const char* file)
         front = f.libvlc_media_player_get_position(panes->front->CurrentPlayer());
         rear = f.libvlc_media_player_get_position(panes->rear->CurrentPlayer());
     });
-    const std::shared_ptr<RecordingEntry> entry = panes->Hub().GetCurrentVideoFile();
-    int duration = 0;
-    {
-        std::lock_guard lock(panes->Hub().fileLock);
-        duration = entry ? entry->duration : 0;
-    }
+    const std::optional<EntryFacts> entry = panes->Hub().CurrentEntryAt(0);
+    const int duration = entry ? entry->duration : 0;
     std::printf("first_frame_ms=%.1f rear_track_frame_ms=%.1f cpu_percent=%.1f rear_minus_front_ms=%.1f"
                 " front_size=%dx%d rear_size=%dx%d\n",
                 firstFrame, rearFrame ? Milliseconds(*rearFrame - posted) : -1.0, cpu,

@@ -283,18 +283,21 @@ std::optional<EntryFacts> ApplicationHub::CurrentEntryAt(float position)
 EntryFacts ApplicationHub::EntryAt(const RecordingEntry& entry, float position)
 {
     std::lock_guard lock(fileLock);
-    const float seconds = entry.PlaySeconds(position);
-    return {entry.path,
-            entry.fileName,
-            entry.GetDateText(),
-            entry.GetTimeText(),
-            entry.duration,
-            entry.durationSpan,
-            entry.totalFrames,
-            entry.videoStreamCount,
-            seconds,
-            entry.GetMotionSampleAt(seconds),
-            entry.GetGpsFixAt(seconds)};
+    EntryFacts facts;
+    facts.path = entry.path;
+    facts.fileName = entry.fileName;
+    facts.dateText = entry.GetDateText();
+    facts.timeText = entry.GetTimeText();
+    facts.duration = entry.duration;
+    facts.durationSpan = entry.durationSpan;
+    facts.totalFrames = entry.totalFrames;
+    facts.videoStreamCount = entry.videoStreamCount;
+    facts.selectTrack1 = entry.selectTrack1;
+    facts.selectTrack2 = entry.selectTrack2;
+    facts.seconds = entry.PlaySeconds(position);
+    facts.sample = entry.GetMotionSampleAt(facts.seconds);
+    facts.fix = entry.GetGpsFixAt(facts.seconds);
+    return facts;
 }
 
 void ApplicationHub::ClearVideoFiles()

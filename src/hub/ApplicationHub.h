@@ -34,6 +34,9 @@ struct EntryFacts {
     std::int64_t durationSpan = 0;
     int totalFrames = 0;
     int videoStreamCount = 0;
+    // The video track the rear channel shows (by the tracks' headers).
+    bool selectTrack1 = false;
+    bool selectTrack2 = false;
     // At the position asked for: the play time, the G-sensor sample and the
     // GPS fix there (none without samples or fixes).
     float seconds = 0;
@@ -122,11 +125,10 @@ public:
     bool GetMaximized() const { return maximized; }
     void SetMaximized(bool value) { maximized = value; }
 
-    // Guards the playlist and the writes of currentIndex. Readers of an
-    // entry's metadata fields outside the worker take it too.
-    platform::RecursiveLock fileLock{"fileLock", 3, platform::InvokeRule::Forbidden};
-
 private:
+    // The tests' way to hold the playlist's lock (tests/support/hub).
+    friend struct HubTestAccess;
+
     static void DispatchThreadProc(ApplicationHub* hub);
     void Deliver(const HubMessage& message);
     bool IsAttached(const IListener* listener) const;
@@ -142,6 +144,10 @@ private:
     platform::RecursiveLock listenerLock{"listenerLock", 1, platform::InvokeRule::Allowed};
     std::condition_variable_any messageArrived;
 
+    // Guards the playlist and the writes of currentIndex; an entry's metadata
+    // fields are read under it too (CurrentEntryAt, EntryAt), since the worker
+    // writes them while other threads read.
+    platform::RecursiveLock fileLock{"fileLock", 3, platform::InvokeRule::Forbidden};
     Entries videoFiles;
     std::atomic<unsigned> currentIndex{0};
     std::atomic<float> position{0};

@@ -83,7 +83,7 @@ protected:
     void UpdateView() override;
 
 private:
-    // Worker: the snapshot of code 21; the boxes run on the UI thread while
+    // Worker: the snapshot of CAPTURE_VIDEO_SNAPSHOT; the boxes run on the UI thread while
     // the worker waits.
     void CaptureSnapshotFromWorker(const QString& path, const QString& folder);
     // The snapshot itself: the path tagged for two cameras; none without a

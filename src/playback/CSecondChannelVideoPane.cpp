@@ -123,18 +123,16 @@ void CSecondChannelVideoPane::update(int code, const MessageParam* payload)
     case VIDEO_NEXT:
     case NEW_VIDEO_PLAY:
         // Whatever comes next, this file's rear is over: a hidden player
-        // would go on decoding it, and a later 2 would start it again.
+        // would go on decoding it, and a later VIDEO_PLAY would start it
+        // again.
         StopRear();
         // Black from now on; once is enough until the next load shows.
         if (!surfaceCleared.exchange(true))
             UiThread::Invoke([this] { surface->Clear(); });
         break;
     case VIDEO_METADATA_CREATED: {
-        const QString path = [&] {
-            const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
-            std::lock_guard lock(hub.fileLock);
-            return entry && entry->videoStreamCount > 1 ? entry->path : QString();
-        }();
+        const std::optional<EntryFacts> entry = hub.CurrentEntryAt(0);
+        const QString path = entry && entry->videoStreamCount > 1 ? entry->path : QString();
         if (path.isEmpty() || !handles.ready())
             break;
         std::lock_guard lock(playerLock);
@@ -291,16 +289,11 @@ void CSecondChannelVideoPane::SelectTrack(std::uint64_t generation)
     // Once per load: a Playing after a pause changes nothing.
     if (trackSelected)
         return;
-    const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
+    const std::optional<EntryFacts> entry = hub.CurrentEntryAt(0);
     if (!entry)
         return;
-    bool track1 = false;
-    bool track2 = false;
-    {
-        std::lock_guard lock(hub.fileLock);
-        track1 = entry->selectTrack1;
-        track2 = entry->selectTrack2;
-    }
+    const bool track1 = entry->selectTrack1;
+    const bool track2 = entry->selectTrack2;
     const int wanted = track2 && !track1 ? 2 : track1 && !track2 ? 1 : -1;
 
     // The track libvlc starts with is the front's; its decoder makes its

@@ -5,9 +5,9 @@
 // posts nothing. It also writes the rear snapshots.
 //
 // Its event handlers only queue work to its thread (PlayerTasks); every stop
-// (4, 8, 9, 16) stops the player, moves the load generation on and holds the
-// sink, so neither a queued track request nor the old file's picture
-// outlives it. From a load until the track is chosen the sink is held as
+// (VIDEO_STOP, VIDEO_PREVIOUS, VIDEO_NEXT, NEW_VIDEO_PLAY) stops the player,
+// moves the load generation on and holds the sink, so neither a queued track
+// request nor the old file's picture outlives it. From a load until the track is chosen the sink is held as
 // well, so the rear never shows the front camera's picture.
 //
 // Out of view (view mode 1) it pauses, so it decodes nothing (libvlc only
@@ -56,7 +56,7 @@ public:
     void CaptureSnapshot(const QString& path);
     // UI thread; the folder is the front's business.
     void CaptureSnapshot(const QString& path, const QString& folder) override;
-    // UI thread: a stop as 4 makes it, the surface black.
+    // UI thread: a stop as VIDEO_STOP makes it, the surface black.
     void StopPlayer() override;
 
     // The one player whose track is chosen, so the track is all it takes.

@@ -242,17 +242,9 @@ void CVideoPlayerPane::InitToolTips()
         controls.Widget(id)->setToolTip(Common::GetResourceString(text));
 }
 
-std::optional<CVideoPlayerPane::EntryFacts> CVideoPlayerPane::CurrentEntryFacts(ApplicationHub& hub, float position)
+std::optional<EntryFacts> CVideoPlayerPane::CurrentEntryFacts(ApplicationHub& hub, float position)
 {
-    std::lock_guard lock(hub.fileLock);
-    const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
-    if (!entry)
-        return std::nullopt;
-    EntryFacts facts{entry->path,        entry->duration,         entry->durationSpan,
-                     entry->totalFrames, entry->videoStreamCount, std::nullopt};
-    if (const std::optional<GpsFix> fix = entry->GetGpsFixAt(float(entry->duration) * ClampPosition(position)))
-        facts.gpsSpeed = fix->speed;
-    return facts;
+    return hub.CurrentEntryAt(ClampPosition(position));
 }
 
 void CVideoPlayerPane::update(int code, const MessageParam* payload)

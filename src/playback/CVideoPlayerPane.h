@@ -5,8 +5,8 @@
 // speedometer and the view buttons. It keeps the controls in step with the
 // hub's messages and turns the user's input into messages.
 //
-// Threads: update runs on the hub worker. It decides there, copies what it
-// needs of the current entry under fileLock, and hands all widget work to
+// Threads: update runs on the hub worker. It decides there, takes the hub's
+// copy of the current entry (EntryFacts), and hands all widget work to
 // the UI thread in one UiThread::Invoke (none when nothing changes); posts
 // it makes go out after that hand-off. Everything else, the handlers the main
 // window calls included, runs on the UI thread.
@@ -29,6 +29,7 @@
 #include <map>
 #include <optional>
 
+struct EntryFacts;
 class ApplicationHub;
 class CBitmapSlider;
 class CButtonStyle;
@@ -42,18 +43,6 @@ class CVideoPlayerPane : public QWidget, public IListener, public ChannelPaneHos
 public:
     static constexpr int kTemplate = 234;
     static constexpr int kBackgroundBitmap = 107;
-
-    // What a message needs of the current entry, copied under fileLock so the
-    // hand-off reads no shared entry.
-    struct EntryFacts {
-        QString path;
-        int duration = 0;
-        std::int64_t durationSpan = 0;
-        int totalFrames = 0;
-        int videoStreamCount = 0;
-        // The GPS speed at the position asked for; none without fixes.
-        std::optional<double> gpsSpeed;
-    };
 
     // Builds template 234's controls on the pane and attaches it to the hub;
     // OnInitDialog makes the parts and initialises the controls.
@@ -123,8 +112,8 @@ public:
 
     static QString FormatMinutesSeconds(std::int64_t seconds) { return playerpane::FormatMinutesSeconds(seconds); }
 
-    // The current entry's facts at a position; none without a current entry.
-    // Takes fileLock; any thread.
+    // The current entry's facts at a position held to 0-1 (the hub's copy);
+    // none without a current entry. Any thread.
     static std::optional<EntryFacts> CurrentEntryFacts(ApplicationHub& hub, float position = 0.0f);
 
     // State, for the owner and tests (UI thread).

@@ -6,6 +6,7 @@
 #include "controls/CButtonStyle.h"
 #include "controls/CMyBitmapButton.h"
 #include "controls/CPicture.h"
+#include "hub/ApplicationHub.h"
 #include "platform/UiThread.h"
 
 #include <QLabel>
@@ -112,11 +113,11 @@ void CVideoPlayerPane::SetSpeedImage(const EntryFacts& entry)
 {
     Log(QStringLiteral("Speed Image"), "SetSpeedImage", 5);
     // Without fixes the speedometer keeps what it shows.
-    if (!entry.gpsSpeed) {
+    if (!entry.fix) {
         speedShown = false;
         return;
     }
-    speedText = SpeedText(*entry.gpsSpeed);
+    speedText = SpeedText(entry.fix->speed);
     UpdateSpeedImage(speedText);
 }
 

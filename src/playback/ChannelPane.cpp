@@ -302,11 +302,8 @@ void ChannelPane::SetBrightnessLocked(float brightness)
 
 int ChannelPane::CurrentStreamCount()
 {
-    const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
-    if (!entry)
-        return 0;
-    std::lock_guard lock(hub.fileLock);
-    return entry->videoStreamCount;
+    const std::optional<EntryFacts> entry = hub.CurrentEntryAt(0);
+    return entry ? entry->videoStreamCount : 0;
 }
 
 void ChannelPane::resizeEvent(QResizeEvent* event)

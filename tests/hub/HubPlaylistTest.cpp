@@ -3,6 +3,7 @@
 #include "hub/PlaylistNavigation.h"
 #include "support/AviFixtureBuilder.h"
 #include "support/TestSupport.h"
+#include "support/hub/HubTestAccess.h"
 
 #include <QStringList>
 
@@ -139,6 +140,7 @@ TEST(Playlist, TheCurrentEntrysFactsAtAPositionAreACopy)
     const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
     entry->duration = 10;
     entry->videoStreamCount = 2;
+    entry->selectTrack2 = true;
     for (int second = 0; second < 10; ++second) {
         entry->motionTimes.push_back(second);
         entry->motionSamples.push_back({0, 0, 0, double(second), 0, 0});
@@ -149,6 +151,7 @@ TEST(Playlist, TheCurrentEntrysFactsAtAPositionAreACopy)
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->path, entry->path);
     EXPECT_EQ(facts->videoStreamCount, 2);
+    EXPECT_TRUE(facts->selectTrack2 && !facts->selectTrack1);
     EXPECT_EQ(facts->seconds, 7.0f);
     ASSERT_TRUE(facts->sample && facts->fix);
     EXPECT_EQ(facts->sample->x, 7.0);
@@ -365,7 +368,7 @@ TEST_F(Metadata, ParseRunsWithoutThePlaylistLockAndFillsTheRightEntryAfterASort)
     std::thread worker([&] { EXPECT_TRUE(hub.LoadCurrentVideoMetadata()); });
     ASSERT_TRUE(parsing.Wait());
     {
-        std::unique_lock lock(hub.fileLock, std::try_to_lock);
+        std::unique_lock lock(HubTestAccess::FileLock(hub), std::try_to_lock);
         EXPECT_TRUE(lock.owns_lock());
     }
     hub.SortVideoFilesByType();

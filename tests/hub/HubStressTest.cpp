@@ -1,5 +1,6 @@
 // Playlist traffic from three sides at once; meant for the thread sanitizer.
 #include "support/hub/HubFixtures.h"
+#include "support/hub/HubTestAccess.h"
 
 #include "hub/HubCodes.h"
 
@@ -40,7 +41,7 @@ TEST(HubStress, UiSortsWhileTheWorkerStepsAndLoadsAndAThirdThreadPosts)
         default: break;
         }
         if (const auto entry = hub.GetCurrentVideoFile()) {
-            std::scoped_lock lock(hub.fileLock);
+            std::scoped_lock lock(HubTestAccess::FileLock(hub));
             EXPECT_TRUE(entry->motionTimes.empty() || entry->motionTimes.size() == 3);
         }
     };
@@ -68,7 +69,7 @@ TEST(HubStress, UiSortsWhileTheWorkerStepsAndLoadsAndAThirdThreadPosts)
         hub.RenumberVideoFiles();
         hub.SetFilterType(i % 5);
         for (const auto& entry : hub.GetVideoFiles()) {
-            std::scoped_lock lock(hub.fileLock);
+            std::scoped_lock lock(HubTestAccess::FileLock(hub));
             EXPECT_GE(entry->number, 1);
         }
         hub.SetPosition(static_cast<float>(i) / rounds);

@@ -5,6 +5,7 @@
 #include "platform/UiThread.h"
 #include "support/EventLoop.h"
 #include "support/LockRecorder.h"
+#include "support/hub/HubTestAccess.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -123,7 +124,7 @@ struct HubLockRules : ::testing::Test {
 TEST_F(HubLockRules, HandOffUnderFileLockAndListenerChangesInATaskAreViolations)
 {
     {
-        std::scoped_lock lock(hub.fileLock);
+        std::scoped_lock lock(HubTestAccess::FileLock(hub));
         UiThread::Invoke([] {});
     }
     auto violations = recorder.Take();
@@ -142,14 +143,14 @@ TEST_F(HubLockRules, HandOffUnderFileLockAndListenerChangesInATaskAreViolations)
     // Two pending locks, so that the thread sanitizer sees no cycle.
     platform::Lock misusedPendingLock{"pendingLock", 2, platform::InvokeRule::Forbidden};
     {
-        std::scoped_lock files(hub.fileLock);
+        std::scoped_lock files(HubTestAccess::FileLock(hub));
         std::scoped_lock pending(misusedPendingLock);
     }
     EXPECT_EQ(recorder.Take().size(), 1u);
     platform::Lock pendingLock{"pendingLock", 2, platform::InvokeRule::Forbidden};
     {
         std::scoped_lock pending(pendingLock);
-        std::scoped_lock files(hub.fileLock);
+        std::scoped_lock files(HubTestAccess::FileLock(hub));
         hub.Post(A);  // pendingLock, then the queue's lock: the load's order
         hub.SetVideoFiles({});
     }

@@ -13,6 +13,7 @@
 #include "support/gui/Screenshot.h"
 
 #include "support/ChildWatch.h"
+#include "support/hub/HubTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +219,7 @@ TEST_F(FrontEvents, EndMovesOnUnderTheFilterOrStopsAtTheFirst)
             names << QString("e%1.avi").arg(i);
         ApplicationHub::Entries entries = LoadFiles(names);
         {
-            std::lock_guard lock(panes.Hub().fileLock);
+            std::lock_guard lock(HubTestAccess::FileLock(panes.Hub()));
             for (std::size_t i = 0; i < entries.size(); ++i)
                 entries[i]->type = c.types[i];
         }
@@ -878,7 +879,7 @@ TEST_F(RearHandOff, ChoosesItsTrackOncePerLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.track1 << c.track2 << " refusals " << c.refusals);
         {
-            std::lock_guard lock(panes.Hub().fileLock);
+            std::lock_guard lock(HubTestAccess::FileLock(panes.Hub()));
             entries[0]->selectTrack1 = c.track1;
             entries[0]->selectTrack2 = c.track2;
         }
@@ -991,7 +992,7 @@ TEST_F(Snapshots, ThroughTheHub)
         SCOPED_TRACE(testing::Message() << "streams " << c.streams << " written " << c.written << " folder " << c.folder
                                         << " yes " << (c.answer == Button::Yes));
         {
-            std::lock_guard lock(panes.Hub().fileLock);
+            std::lock_guard lock(HubTestAccess::FileLock(panes.Hub()));
             entries[0]->videoStreamCount = c.streams;
         }
         const QString path = files.path() + QString("/x%1.png").arg(row++);

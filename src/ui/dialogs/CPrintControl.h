@@ -32,7 +32,7 @@ public:
     // Set by the caller before printing.
     PrintReportData report;
 
-    // The current recording's stream count (read once, under fileLock), the
+    // The current recording's stream count (the hub's copy, read once), the
     // print dialog over parent, then the job. False, and nothing printed,
     // without a current recording, when the dialog is cancelled or when the
     // job failed (the user has been told then).

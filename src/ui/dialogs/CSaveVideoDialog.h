@@ -57,7 +57,7 @@ public:
     ~CSaveVideoDialog() override;
 
     // The recording to cut, set before exec(). Its path, file name and
-    // duration are copied once, under the hub's fileLock, when the dialog
+    // duration are copied once (the hub's EntryAt), when the dialog
     // is first shown.
     std::shared_ptr<const RecordingEntry> recording;
 

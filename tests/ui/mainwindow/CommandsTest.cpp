@@ -15,6 +15,7 @@
 #include "support/FileFixtures.h"
 #include "support/gui/NextModal.h"
 #include "support/gui/Screenshot.h"
+#include "support/hub/HubTestAccess.h"
 #include "ui/dialogs/CAbout.h"
 #include "ui/dialogs/PrintReportData.h"
 #include "ui/mainwindow/CommandText.h"
@@ -247,7 +248,7 @@ TEST_P(ReportTest, SnapshotsAreWaitedForWithoutThePlaylistLockAndNothingIsLeftBe
                     continue;
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 const QByteArray bytes = Png(*plan[i]);
-                std::lock_guard lock(hub->fileLock);
+                std::lock_guard lock(HubTestAccess::FileLock(*hub));
                 QFile file(files[i]);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(bytes.left(bytes.size() / 2));
