@@ -48,18 +48,6 @@ inline double SinceProcessStart()
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSeconds) * 1000.0;
 }
 
-// This process's VmRSS in MiB; -1 when unreadable.
-inline double ResidentMebibytes()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
 inline void RunEventLoop(int milliseconds)
 {
     QEventLoop loop;

@@ -278,8 +278,7 @@ int main(int argc, char** argv)
     RunEventLoop(std::max(0, kWarmUpMs - static_cast<int>(Milliseconds(Clock::now() - front.played))));
     const double cpu = CpuOverWindow();
 
-    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f rss_mib=%.0f", firstFrame,
-                processFirstFrame, cpu, ResidentMebibytes());
+    std::printf("first_frame_ms=%.1f process_first_frame_ms=%.1f cpu_percent=%.1f", firstFrame, processFirstFrame, cpu);
     if (rear) {
         const auto rearFrame = rear->sink.FirstFrameTime();
         std::printf(" rear_track_frame_ms=%.1f", rearFrame ? Milliseconds(*rearFrame - rear->played) : -1.0);

@@ -34,9 +34,7 @@ bool ProgramCommandDialogs::PrintReport(QWidget* owner, const PrintReportData& r
     ui::AssertUiThread();
     CPrintControl printer(hub);
     printer.report = record;
-    const bool printed = printer.Print(owner);
-    printer.report = PrintReportData();
-    return printed;
+    return printer.Print(owner);
 }
 
 OptionRecord ProgramCommandDialogs::RunSettingsSession(QWidget* owner, const OptionRecord& options,

@@ -111,11 +111,9 @@ void CFirstChannelVideoPane::SetCurrentVideoMedia()
     handles.reset();
     // Its decoders are gone: what they held goes back to the system.
     platform::ReturnFreeHeap();
-    clock.SetPlaying(false);
     clock.Forget();
     ClearRestLocked();
     keepVideo = false;
-    ForgetFilterLocked();
     initVideoPlayer();
     if (!entry || !handles.ready())
         return;
@@ -166,7 +164,6 @@ void CFirstChannelVideoPane::update(int code, const MessageParam* payload)
     }
     case VIDEO_STOP:
         vlc.libvlc_media_player_stop(player);
-        clock.SetPlaying(false);
         clock.Forget();
         ReportPlaybackError();
         ShowLogoArea();

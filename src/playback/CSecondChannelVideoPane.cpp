@@ -248,13 +248,13 @@ void CSecondChannelVideoPane::CaptureSnapshot(const QString& path, const QString
 void CSecondChannelVideoPane::OnMediaPlayerPlaying(const libvlc_event_t*, void* data)
 {
     CSecondChannelVideoPane* pane = Pane(data);
-    pane->tasks.Queue(pane->tasks.Current(), [pane](std::uint64_t generation) { pane->SelectTrack(generation); });
+    pane->tasks.Queue([pane](std::uint64_t generation) { pane->SelectTrack(generation); });
 }
 
 void CSecondChannelVideoPane::OnMediaPlayerOpening(const libvlc_event_t*, void* data)
 {
     CSecondChannelVideoPane* pane = Pane(data);
-    pane->tasks.Queue(pane->tasks.Current(), [pane](std::uint64_t generation) { pane->ApplyBrightness(generation); });
+    pane->tasks.Queue([pane](std::uint64_t generation) { pane->ApplyBrightness(generation); });
 }
 
 std::optional<bool> CSecondChannelVideoPane::RequestTrack(std::uint64_t generation, int track)

@@ -267,6 +267,8 @@ void ChannelPane::SetUpPlayer(bool vflip, bool hflip, std::vector<VlcEventHandle
     setup.sink = &sink;
     setup.events = std::move(events);
     handles = SetUpVlcPlayer(vlc, setup);
+    // A new player starts without the adjust filter.
+    adjustOn = false;
 }
 
 bool ChannelPane::TogglePlay()

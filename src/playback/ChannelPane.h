@@ -176,8 +176,6 @@ protected:
     // changes nothing there, at the cost of a pass over every frame);
     // nothing without a player. The caller holds playerLock.
     void SetBrightnessLocked(float brightness);
-    // A new player has no filter.
-    void ForgetFilterLocked() { adjustOn = false; }
 
     // The current entry's video stream count; 0 without one. Any thread.
     int CurrentStreamCount();

@@ -23,6 +23,7 @@ void PlaybackClock::Forget()
     reported.reset();
     length.reset();
     ignoreUntil = {};
+    playing = false;
 }
 
 void PlaybackClock::ReportPosition(float position)

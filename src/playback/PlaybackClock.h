@@ -14,7 +14,7 @@ class PlaybackClock {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // No reading until the next report: a new file, or a seek on its way.
+    // Stopped, with no reading until the next report: a new file, or a stop.
     void Forget();
     // libvlc's time of the playback, in milliseconds, as it reports it.
     void Report(std::int64_t milliseconds);

@@ -266,12 +266,6 @@ void VideoFrameSink::SetTargetSize(QSize size)
     targetSize = size;
 }
 
-QSize VideoFrameSink::TargetSize() const
-{
-    std::lock_guard lock(mutex);
-    return targetSize;
-}
-
 QSize VideoFrameSink::NegotiatedSize() const
 {
     std::lock_guard lock(mutex);

@@ -76,7 +76,6 @@ public:
     // The picture size outputs created from now on are asked for (see
     // above); empty: the offer.
     void SetTargetSize(QSize size);
-    QSize TargetSize() const;
     // The size the latest output was given; empty before the first.
     QSize NegotiatedSize() const;
     // An output is alive at another size than the target's: only a new

@@ -67,10 +67,8 @@ QRgb Centre(const QImage& image)
 // Fixture S's bands all black: no picture.
 bool Black(const QImage& frame)
 {
-    for (int band = 0; band < 8; ++band)
-        if (qGray(frame.pixel((2 * band + 1) * frame.width() / 16, frame.height() / 2)) >= 30)
-            return false;
-    return true;
+    const std::array<int, 8> greys = realcheck::BandGreys(frame);
+    return std::all_of(greys.begin(), greys.end(), [](int grey) { return grey < 30; });
 }
 
 // The 40x40 box's centre in a frame, in the corner the flips put it.
@@ -413,11 +411,8 @@ TEST_F(RealChannels, BrightnessShowsAndTheNeutralOneRunsNoFilter)
     ASSERT_NO_FATAL_FAILURE(PlayBoth(p, 'S'));
     // The darkest band: dark grey (64) as encoded, lighter when brightened.
     const auto darkest = [&](ChannelPane& pane) {
-        const QImage frame = Latest(pane.Sink());
-        int least = 255;
-        for (int band = 0; band < 8; ++band)
-            least = std::min(least, qGray(frame.pixel((2 * band + 1) * frame.width() / 16, frame.height() / 2)));
-        return least;
+        const std::array<int, 8> greys = realcheck::BandGreys(Latest(pane.Sink()));
+        return *std::min_element(greys.begin(), greys.end());
     };
     struct Step {
         float brightness;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -91,15 +92,26 @@ inline std::string Describe(QRgb pixel)
     return QColor(pixel).name().toStdString();
 }
 
-// The frame number fixture S shows (eight bands across the middle row, the
-// lowest bit leftmost); -1 for a null image.
+// The greys of fixture S's eight bands across the middle row, leftmost
+// first.
+inline std::array<int, 8> BandGreys(const QImage& frame)
+{
+    std::array<int, 8> greys{};
+    for (int band = 0; band < 8; ++band)
+        greys[band] = qGray(frame.pixel((2 * band + 1) * frame.width() / 16, frame.height() / 2));
+    return greys;
+}
+
+// The frame number fixture S shows (a light band is a set bit, the lowest
+// leftmost); -1 for a null image.
 inline int FrameCode(const QImage& frame)
 {
     if (frame.isNull())
         return -1;
+    const std::array<int, 8> greys = BandGreys(frame);
     int code = 0;
     for (int bit = 0; bit < 8; ++bit)
-        if (qGray(frame.pixel((2 * bit + 1) * frame.width() / 16, frame.height() / 2)) > 150)
+        if (greys[bit] > 150)
             code |= 1 << bit;
     return code;
 }

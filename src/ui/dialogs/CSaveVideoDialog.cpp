@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <climits>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>

@@ -24,8 +24,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <mutex>
-
 namespace {
 
 constexpr int kCutFailedText = 318;
@@ -60,7 +58,7 @@ void CKestrovViewerNewDlg::OnBnClickedVideoCaptureBtn()
 {
     ui::AssertUiThread();
     Log(QStringLiteral("Video Capture Button Click"), "OnBnClickedVideoCaptureBtn");
-    const std::shared_ptr<RecordingEntry> entry = Hub().GetCurrentVideoFile();
+    const std::optional<EntryFacts> entry = Hub().CurrentEntryAt(0);
     if (!entry)
         return;
     Hub().Post(VIDEO_PAUSE);

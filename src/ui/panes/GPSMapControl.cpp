@@ -178,7 +178,7 @@ void GPSMapControl::update(int code, const MessageParam* payload)
     }
     case VIDEO_END_REACHED: UiThread::Invoke([this] { SetCoordinateLabels(kNoCoordinate, kNoCoordinate); }); break;
     case VIDEO_METADATA_CREATED: {
-        std::shared_ptr<RecordingEntry> entry = EntryAtCurrentIndex(hub);
+        std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile();
         if (!entry)
             break;
         if (HasPosition(*entry))

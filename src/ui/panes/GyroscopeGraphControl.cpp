@@ -115,7 +115,7 @@ void GyroscopeGraphControl::update(int code, const MessageParam* payload)
         });
         break;
     case VIDEO_METADATA_CREATED:
-        if (const std::shared_ptr<RecordingEntry> entry = EntryAtCurrentIndex(hub)) {
+        if (const std::shared_ptr<RecordingEntry> entry = hub.GetCurrentVideoFile()) {
             // The worker waits in Invoke, so the entry is read without a lock.
             UiThread::Invoke([this, &entry] {
                 LoadGraphSeries(*entry);
