@@ -1,8 +1,8 @@
 #pragma once
 // The playlist's lock for tests: to hold it as a reader on another thread
-// would, or to change an entry's fields as the hub's worker does. The
-// program reads entries only through ApplicationHub::CurrentEntryAt and
-// EntryAt.
+// would, or to change an entry's fields as the hub's worker does. Off the
+// worker the program reads entries only as ApplicationHub::CurrentEntryAt
+// and EntryAt copy them.
 
 #include "hub/ApplicationHub.h"
 
